@@ -1,0 +1,29 @@
+// HORAX.STA, the statistics report: a title, an empty line, a header and one
+// row per HORAX.DAT record in file order, times in minutes and seconds.
+#ifndef HORAX_ACCOUNTING_STATISTICS_REPORT_H_
+#define HORAX_ACCOUNTING_STATISTICS_REPORT_H_
+
+#include <string_view>
+
+#include "accounting/totals_record.h"
+#include "config/outcome.h"
+#include "config/run_context.h"
+#include "text/str255.h"
+
+namespace horax {
+
+inline constexpr std::string_view kStatisticsFileName = "HORAX.STA";
+inline constexpr std::string_view kStatisticsHeader =
+    "|     Address      |  Time In  |  Time Out  |  Total Time  |";
+
+// One row of the table, without its line end.
+Str255 StatisticsRow(const TotalsRecord& record);
+
+// Writes HORAX.STA from HORAX.DAT; console only, no log. Ends the run with
+// exit code 1 when HORAX.DAT cannot be opened or read, or HORAX.STA cannot
+// be created or written.
+Outcome WriteStatistics(RunContext& run);
+
+}  // namespace horax
+
+#endif  // HORAX_ACCOUNTING_STATISTICS_REPORT_H_

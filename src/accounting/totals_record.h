@@ -1,0 +1,69 @@
+// HORAX.DAT, the totals file: no header, one 20-byte record per address in
+// the order the addresses were first accounted, little-endian:
+//   offset 0  zone, 2 net, 4 node, 6 point   unsigned 16-bit each
+//   offset 8  TimeIn, 12 TimeOut, 16 TotalTime  signed 32-bit seconds
+// A trailing piece shorter than a record is no record.
+#ifndef HORAX_ACCOUNTING_TOTALS_RECORD_H_
+#define HORAX_ACCOUNTING_TOTALS_RECORD_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "address/address.h"
+#include "platform/little_endian.h"
+
+namespace horax {
+
+inline constexpr std::string_view kTotalsFileName = "HORAX.DAT";
+inline constexpr std::size_t kTotalsRecordSize = 8 + 4 + 4 + 4;
+
+struct TotalsRecord {
+  NodeAddress address;
+  std::int32_t time_in = 0;
+  std::int32_t time_out = 0;
+  std::int32_t total_time = 0;
+};
+
+inline TotalsRecord DecodeTotalsRecord(const unsigned char* p) {
+  TotalsRecord r;
+  r.address = NodeAddress{DecodeFixed16(p), DecodeFixed16(p + 2),
+                          DecodeFixed16(p + 4), DecodeFixed16(p + 6)};
+  r.time_in = static_cast<std::int32_t>(DecodeFixed32(p + 8));
+  r.time_out = static_cast<std::int32_t>(DecodeFixed32(p + 12));
+  r.total_time = static_cast<std::int32_t>(DecodeFixed32(p + 16));
+  return r;
+}
+
+inline void EncodeTotalsRecord(const TotalsRecord& r, unsigned char* p) {
+  EncodeFixed16(p, r.address.zone);
+  EncodeFixed16(p + 2, r.address.net);
+  EncodeFixed16(p + 4, r.address.node);
+  EncodeFixed16(p + 6, r.address.point);
+  EncodeFixed32(p + 8, static_cast<std::uint32_t>(r.time_in));
+  EncodeFixed32(p + 12, static_cast<std::uint32_t>(r.time_out));
+  EncodeFixed32(p + 16, static_cast<std::uint32_t>(r.total_time));
+}
+
+// Counters are added in 32-bit two's-complement arithmetic.
+inline std::int32_t AddWrapping(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
+                                   static_cast<std::uint32_t>(b));
+}
+
+// Selects a counter and the direction a session is accounted in: the units
+// digit is the direction (0 out, 1 in); 10 more selects TotalTime instead.
+using CounterCode = std::uint16_t;
+
+inline bool CountsInbound(CounterCode code) { return code % 10 == 1; }
+inline bool SelectsTotal(CounterCode code) { return code >= 10; }
+
+// The counter `code` selects: TimeOut (0), TimeIn (1), TotalTime (10, 11).
+inline std::int32_t SelectedCounter(const TotalsRecord& r, CounterCode code) {
+  if (SelectsTotal(code)) return r.total_time;
+  return CountsInbound(code) ? r.time_in : r.time_out;
+}
+
+}  // namespace horax
+
+#endif  // HORAX_ACCOUNTING_TOTALS_RECORD_H_

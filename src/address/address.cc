@@ -1,0 +1,67 @@
+// Writing and reading the text form of node addresses.
+#include "address/address.h"
+
+#include "text/number.h"
+
+namespace horax {
+namespace {
+
+char* WriteField(std::uint16_t value, char* out) {
+  char digits[5];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value = static_cast<std::uint16_t>(value / 10);
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// The piece in front of the first `separator` of `rest`, which then loses it
+// and the separator; empty and `rest` unchanged when there is none.
+std::string_view TakePiece(std::string_view& rest, char separator) {
+  std::size_t at = rest.find(separator);
+  if (at == std::string_view::npos) return {};
+  std::string_view piece = rest.substr(0, at);
+  rest.remove_prefix(at + 1);
+  return piece;
+}
+
+std::uint16_t FieldOf(std::string_view piece) {
+  std::int32_t value = 0;
+  (void)TextToNumber(piece, &value);  // a failed piece is 0
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value));
+}
+
+}  // namespace
+
+std::size_t FormatAddressTo(const NodeAddress& address, char* out) {
+  char* p = WriteField(address.zone, out);
+  *p++ = ':';
+  p = WriteField(address.net, p);
+  *p++ = '/';
+  p = WriteField(address.node, p);
+  *p++ = '.';
+  p = WriteField(address.point, p);
+  return static_cast<std::size_t>(p - out);
+}
+
+Str255 FormatAddress(const NodeAddress& address) {
+  char text[kMaxAddressText];
+  return Str255(text, FormatAddressTo(address, text));
+}
+
+Str255 AddressFieldText(std::uint16_t value) {
+  char text[5];
+  return Str255(text, WriteField(value, text));
+}
+
+NodeAddress ParseAddress(std::string_view text) {
+  std::string_view rest = text;
+  std::string_view zone = TakePiece(rest, ':');
+  std::string_view net = TakePiece(rest, '/');
+  std::string_view node = TakePiece(rest, '.');
+  return NodeAddress{FieldOf(zone), FieldOf(net), FieldOf(node), FieldOf(rest)};
+}
+
+}  // namespace horax

@@ -1,0 +1,53 @@
+// Address masks: "ALL", "!ALL", patterns with "*" and "?", "!" in front to
+// exclude; abbreviated patterns are completed from the own address.
+#ifndef HORAX_ADDRESS_MASK_H_
+#define HORAX_ADDRESS_MASK_H_
+
+#include <string_view>
+#include <vector>
+
+#include "address/address.h"
+#include "config/run_context.h"
+#include "text/str255.h"
+
+namespace horax {
+
+// Completes a mask to [!]zone:net/node.point, upper-cased: a missing zone or
+// net comes from `defaults`, a missing node only when "." stands where it
+// would begin, a missing point is 0. Wildcards are copied as they are.
+Str255 ExpandMask(std::string_view mask, const NodeAddress& defaults);
+
+// True when the mask selects the address text; logs the comparison while
+// detail logging is on ("ALL" and "!ALL" are answered without a line).
+bool MatchMask(RunContext& run, std::string_view mask,
+               std::string_view address_text);
+
+// A mask list taken apart and completed once, to be matched against many
+// addresses.
+struct MaskWord {
+  enum class Kind { kAll, kNone, kPattern };
+  Kind kind = Kind::kPattern;
+  bool excludes = false;  // the list word began with "!"
+  bool inverted = false;  // the mask itself began with "!" as well
+  Str255 expanded;        // the completed mask without its "!"
+};
+
+struct MaskList {
+  Str255 text;  // the list as given, for the log
+  std::vector<MaskWord> words;
+};
+
+MaskList CompileMaskList(std::string_view mask_list,
+                         const NodeAddress& defaults);
+
+// True when the list selects the address text: every word is tried, the
+// last one that matches decides, an excluding word can only say no. Logs
+// each comparison and the search while detail logging is on.
+bool MatchMaskList(RunContext& run, const MaskList& list,
+                   std::string_view address_text);
+bool MatchMaskList(RunContext& run, std::string_view mask_list,
+                   std::string_view address_text);
+
+}  // namespace horax
+
+#endif  // HORAX_ADDRESS_MASK_H_

@@ -1,0 +1,64 @@
+// The event log: a DOS text file that grows from run to run, one dated line
+// per event. Lines are gathered in memory and written out in blocks; the
+// line of a failure report is written through at once.
+#ifndef HORAX_CONFIG_EVENT_LOG_H_
+#define HORAX_CONFIG_EVENT_LOG_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "text/str255.h"
+
+namespace horax {
+
+// dd/mm/yyyy
+Str255 DateStamp(const DateTime& now);
+// hh:mm:ss
+Str255 TimeStamp(const DateTime& now);
+// DateStamp, blank, TimeStamp, blank.
+Str255 LogPrefix(const DateTime& now);
+
+class EventLog {
+ public:
+  EventLog(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+  ~EventLog() { Close(); }
+
+  // Opens the log for appending, creating it when missing; returns the
+  // error when it can be neither. While it is not open every line is
+  // dropped.
+  [[nodiscard]] DosError Open(std::string_view name);
+  bool is_open() const { return file_ != kNoFile; }
+
+  // Writes LogPrefix and the pieces joined, cut to 255 characters in all.
+  // Failures are dropped.
+  void Line(std::initializer_list<std::string_view> pieces);
+  void Line(std::string_view text) { Line({text}); }
+  // A line without prefix.
+  void BareLine(std::string_view text);
+  // Writes LogPrefix and `text` through to the file at once; its error.
+  [[nodiscard]] DosError CheckedLine(std::string_view text);
+
+  // Writes out what is gathered and closes the file.
+  void Close();
+
+ private:
+  void AppendPrefix();
+  void Flush();
+
+  FileSystem& files_;
+  Clock& clock_;
+  FileHandle file_ = kNoFile;
+  std::string buffer_;
+  DateTime prefix_time_;
+  char prefix_[32] = {};
+  std::size_t prefix_size_ = 0;
+};
+
+}  // namespace horax
+
+#endif  // HORAX_CONFIG_EVENT_LOG_H_

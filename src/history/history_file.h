@@ -1,0 +1,18 @@
+// Reading the newest session from the mailer's history file.
+#ifndef HORAX_HISTORY_HISTORY_FILE_H_
+#define HORAX_HISTORY_HISTORY_FILE_H_
+
+#include "config/outcome.h"
+#include "config/run_context.h"
+
+namespace horax {
+
+// Reads the last 100 bytes of the history file into run.current_session.
+// Ends the run with exit code 1 when the file cannot be opened or holds no
+// complete record ("Error reading T-HIST file."), and with exit code 2 when
+// its format marker is wrong (logged only).
+Outcome ReadLastSession(RunContext& run);
+
+}  // namespace horax
+
+#endif  // HORAX_HISTORY_HISTORY_FILE_H_

@@ -1,0 +1,137 @@
+// Adding entries to list files without duplicates, and the flag file.
+#include "limits/list_file.h"
+
+#include "config/failure_report.h"
+#include "text/text_file.h"
+#include "text/words.h"
+
+namespace horax {
+namespace {
+
+// A failure of the list file `name`: reported with `what`, exit code 1.
+Outcome ReportListError(RunContext& run, DosError error, std::string_view what,
+                        std::string_view name) {
+  if (error == kOk) return Outcome::Continue();
+  return ReportIoError(run, error, Join({what, name}));
+}
+
+// True when the open text file holds a line equal to `entry`.
+bool HoldsLine(FileSystem& files, FileHandle file, const Str255& entry) {
+  TextReader reader(files, file);  // a failed read ends the search
+  while (!reader.AtEnd()) {
+    if (reader.ReadLine() == entry) return true;
+  }
+  return false;
+}
+
+// Creates the flag file when it is named and missing; failures are dropped.
+void RaiseFlag(RunContext& run) {
+  const Str255& flag = run.settings.flag_file;
+  if (flag.empty() || FileExists(run, flag)) return;
+  ScopedFile file(run.files);
+  if (run.files.Open(flag, OpenMode::kCreateNew, file.out()) != kOk) return;
+  (void)run.files.Write(file.get(), kFlagText);
+}
+
+Outcome AddEntryToList(RunContext& run, const Str255& entry,
+                       std::string_view list_file, bool negated,
+                       std::string_view log_lead) {
+  FileSystem& files = run.files;
+  if (!FileExists(run, list_file)) {
+    ScopedFile created(files);
+    DosError error = files.Open(list_file, OpenMode::kCreateNew, created.out());
+    // A file that turns out to exist after all is used as it stands.
+    if (error != kFileExists) {
+      if (Outcome o = ReportListError(run, error, "Error opening ", list_file);
+          o.ends()) {
+        return o;
+      }
+      if (negated) error = files.Write(created.get(), Join({"All", kLineEnd}));
+      if (error == kOk) error = created.Close();
+      if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
+          o.ends()) {
+        return o;
+      }
+    }
+  }
+
+  ScopedFile list(files);
+  DosError error = files.Open(list_file, OpenMode::kReadOnly, list.out());
+  if (Outcome o = ReportListError(run, error, "Error opening ", list_file);
+      o.ends()) {
+    return o;
+  }
+  if (HoldsLine(files, list.get(), entry)) return Outcome::Continue();
+  (void)list.Close();
+
+  error = OpenForAppend(files, list_file, OpenMode::kReadWrite, list.out());
+  if (error == kOk) error = files.Write(list.get(), Join({entry, kLineEnd}));
+  if (error == kOk) error = list.Close();
+  if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
+      o.ends()) {
+    return o;
+  }
+  RaiseFlag(run);
+  run.log.Line({log_lead, entry, " is added to ", list_file});
+  return Outcome::Continue();
+}
+
+}  // namespace
+
+void ToggleNegation(Str255& word, bool negated) {
+  if (!negated) return;
+  if (!word.empty() && word[0] == '!') {
+    word.erase(0, 1);
+  } else {
+    word = Join({"!", word});
+  }
+}
+
+Str255 AddressEntry(const NodeAddress& address, bool negated,
+                    std::string_view prefix) {
+  return Join({prefix, negated ? " !" : " ", FormatAddress(address)});
+}
+
+Str255 GroupEntry(std::string_view mask_list, bool negated,
+                  std::string_view prefix) {
+  Str255 words;
+  Str255 rest = Cut255(mask_list);
+  while (!rest.empty()) {
+    Str255 word = FirstWord(rest);
+    DropFirstWord(rest);
+    ToggleNegation(word, negated);
+    words = Join({words, " ", word});
+  }
+  return Join({prefix, " ", words});
+}
+
+Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
+                         std::string_view list_file, bool negated,
+                         std::string_view prefix) {
+  return AddEntryToList(run, AddressEntry(address, negated, prefix), list_file,
+                        negated, "");
+}
+
+Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
+                       std::string_view list_file, bool negated,
+                       std::string_view prefix) {
+  return AddEntryToList(run, GroupEntry(mask_list, negated, prefix), list_file,
+                        negated, "Group ");
+}
+
+Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
+                          CheckMode mode) {
+  auto check = [&](DosError error) {
+    if (mode == CheckMode::kUntested) return Outcome::Continue();
+    return StopOnFileError(run, error, "CreateNegatedList");
+  };
+  ScopedFile file(run.files);
+  DosError error = run.files.Open(list_file, OpenMode::kCreateNew, file.out());
+  if (error == kFileExists) return Outcome::Continue();  // never emptied
+  if (Outcome o = check(error); o.ends() || error != kOk) return o;
+  error = run.files.Write(file.get(), Join({"All", kLineEnd}));
+  if (Outcome o = check(error); o.ends()) return o;
+  return check(file.Close());
+}
+
+}  // namespace horax

@@ -1,0 +1,51 @@
+// Address list files and the flag file. A list file is a DOS text file of
+// entries, one a line: "<prefix> <address>" or "<prefix> !<address>" in a
+// negated list, which begins with the line "All"; a group entry is
+// "<prefix> " and then " <mask>" for every mask, each "!" toggled in a
+// negated list. The flag file tells other software that a list changed.
+#ifndef HORAX_LIMITS_LIST_FILE_H_
+#define HORAX_LIMITS_LIST_FILE_H_
+
+#include <string_view>
+
+#include "address/address.h"
+#include "config/outcome.h"
+#include "config/run_context.h"
+#include "text/str255.h"
+
+namespace horax {
+
+inline constexpr std::string_view kDefaultListFile = "HORAX.LST";
+inline constexpr std::string_view kFlagText = "HORAX address list changed";
+
+// How CreateNegatedList treats a failure: dropped, or the immediate check.
+enum class CheckMode { kUntested, kImmediate };
+
+// With `negated` set, puts a "!" in front of the word or takes its first
+// "!" away.
+void ToggleNegation(Str255& word, bool negated);
+
+Str255 AddressEntry(const NodeAddress& address, bool negated,
+                    std::string_view prefix);
+Str255 GroupEntry(std::string_view mask_list, bool negated,
+                  std::string_view prefix);
+
+// Appends the entry to the list file unless the file holds that exact line;
+// creates a missing file first ("All" as its first line when negated).
+// When it appends, raises the flag file and logs the addition. Ends the run
+// with exit code 1 when the list file cannot be created, opened or written.
+Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
+                         std::string_view list_file, bool negated,
+                         std::string_view prefix);
+Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
+                       std::string_view list_file, bool negated,
+                       std::string_view prefix);
+
+// Creates a missing list file holding the line "All"; a file that exists
+// is left alone. No log line, no flag file.
+Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
+                          CheckMode mode);
+
+}  // namespace horax
+
+#endif  // HORAX_LIMITS_LIST_FILE_H_

@@ -1,0 +1,27 @@
+// DOS error numbers: how every failed file or console operation is told to
+// the rest of HORAX. The same numbers become exit codes of the immediate check.
+#ifndef HORAX_PLATFORM_DOS_ERROR_H_
+#define HORAX_PLATFORM_DOS_ERROR_H_
+
+#include <cstdint>
+
+namespace horax {
+
+using DosError = std::uint16_t;
+
+inline constexpr DosError kOk = 0;
+inline constexpr DosError kFileNotFound = 2;
+inline constexpr DosError kPathNotFound = 3;
+inline constexpr DosError kTooManyOpenFiles = 4;
+inline constexpr DosError kAccessDenied = 5;
+inline constexpr DosError kLockViolation = 33;  // the node lock is held elsewhere
+inline constexpr DosError kFileExists = 80;     // a create-new found the file
+inline constexpr DosError kReadPastEnd = 100;   // a read came back short
+inline constexpr DosError kDiskFull = 101;      // a write came back short
+inline constexpr DosError kFileNotOpen = 103;
+inline constexpr DosError kNotOpenForInput = 104;
+inline constexpr DosError kNotOpenForOutput = 105;
+
+}  // namespace horax
+
+#endif  // HORAX_PLATFORM_DOS_ERROR_H_

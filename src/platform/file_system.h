@@ -1,0 +1,90 @@
+// The file layer: the only way HORAX touches files. The real one maps DOS
+// names onto the host file system; tests replace it to make any operation fail.
+#ifndef HORAX_PLATFORM_FILE_SYSTEM_H_
+#define HORAX_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos_error.h"
+
+namespace horax {
+
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class OpenMode {
+  kReadOnly,      // an existing file, only read
+  kReadWrite,     // an existing file, changed in place
+  kOpenOrCreate,  // read and write; created when missing, never emptied
+  kCreateNew,     // created only when missing; kFileExists otherwise
+  kCreate,        // written anew: an existing file is emptied
+};
+
+// Every operation returns kOk or the DOS error number of its failure.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Names are DOS names: "\" or "/" separate directories, letter case does
+  // not matter, and only the first 79 characters count.
+  [[nodiscard]] virtual DosError Open(std::string_view name, OpenMode mode,
+                                      FileHandle* file) = 0;
+  // Reads up to `size` bytes at the file position; `*count` below `size`
+  // means the end of the file was reached.
+  [[nodiscard]] virtual DosError Read(FileHandle file, char* buffer,
+                                      std::size_t size, std::size_t* count) = 0;
+  // Writes all of `data` at the file position, or fails (kDiskFull when short).
+  [[nodiscard]] virtual DosError Write(FileHandle file,
+                                       std::string_view data) = 0;
+  [[nodiscard]] virtual DosError Seek(FileHandle file,
+                                      std::uint64_t offset) = 0;
+  [[nodiscard]] virtual DosError Size(FileHandle file,
+                                      std::uint64_t* size) = 0;
+  // Cuts the file at its current position.
+  [[nodiscard]] virtual DosError Truncate(FileHandle file) = 0;
+  [[nodiscard]] virtual DosError Close(FileHandle file) = 0;
+  [[nodiscard]] virtual DosError Erase(std::string_view name) = 0;
+
+  // Takes the advisory lock of the node directory without waiting:
+  // kLockViolation while another run holds it. Released by UnlockNode and,
+  // whatever happens, when the process ends.
+  [[nodiscard]] virtual DosError TryLockNode() = 0;
+  virtual void UnlockNode() = 0;
+};
+
+// Closes its file when it goes out of scope, for the paths that leave early;
+// a close whose outcome matters goes through Close().
+class ScopedFile {
+ public:
+  explicit ScopedFile(FileSystem& files, FileHandle file = kNoFile)
+      : files_(files), file_(file) {}
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+  ~ScopedFile() {
+    if (file_ != kNoFile) (void)files_.Close(file_);
+  }
+
+  FileHandle get() const { return file_; }
+  FileHandle* out() { return &file_; }
+  // Hands the open file over to the caller, who closes it from then on.
+  FileHandle Release() {
+    FileHandle file = file_;
+    file_ = kNoFile;
+    return file;
+  }
+  [[nodiscard]] DosError Close() {
+    FileHandle file = file_;
+    file_ = kNoFile;
+    return file == kNoFile ? kOk : files_.Close(file);
+  }
+
+ private:
+  FileSystem& files_;
+  FileHandle file_;
+};
+
+}  // namespace horax
+
+#endif  // HORAX_PLATFORM_FILE_SYSTEM_H_

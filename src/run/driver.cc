@@ -1,0 +1,128 @@
+// The run driver: one run from banner to exit code.
+#include "run/driver.h"
+
+#include "config/control_file.h"
+#include "config/failure_report.h"
+#include "accounting/statistics_report.h"
+#include "history/history_file.h"
+#include "limits/reset.h"
+#include "limits/rule_file.h"
+#include "run/node_lock.h"
+#include "text/number.h"
+#include "text/words.h"
+
+namespace horax {
+namespace {
+
+Outcome Show(RunContext& run, DosError error) {
+  return StopOnFileError(run, error, "ShowBanner");
+}
+
+int NormalRun(RunContext& run) {
+  if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
+  run.log_active = true;
+  if (Outcome o = ReadLastSession(run); o.ends()) return o.exit_code();
+  run.session_address = run.current_session.address();
+  run.current_direction = DirectionOfFlags(run.current_session.flags());
+  if (Outcome o = ApplyLimitRules(run, run.session_address,
+                                  run.current_direction);
+      o.ends()) {
+    return o.exit_code();
+  }
+  return kExitDone;
+}
+
+int ResetRun(RunContext& run) {
+  if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
+  if (Outcome o = ResetLimits(run); o.ends()) return o.exit_code();
+  return kExitDone;
+}
+
+int StatRun(RunContext& run) {
+  if (Outcome o = WriteStatistics(run); o.ends()) return o.exit_code();
+  return kExitDone;
+}
+
+int Execute(RunContext& run, const std::vector<std::string>& words) {
+  if (Outcome o = ShowBanner(run); o.ends()) return o.exit_code();
+  CommandLine command = ParseCommandLine(words);
+  run.task_number = command.task_number;
+  switch (command.mode) {
+    case RunMode::kHelp:
+      (void)run.console.WriteLine("Just run HORAX.EXE after each session.");
+      (void)run.console.WriteLine(
+          "Command line switch RESET can be used to reset");
+      (void)run.console.WriteLine("all time limits to 0");
+      return kExitHelp;
+    case RunMode::kBadCommandLine:
+      (void)run.console.WriteLine("invalid command line parameters.");
+      return kExitBadCommandLine;
+    default:
+      break;
+  }
+  if (Outcome o = WaitForNodeLock(run); o.ends()) return o.exit_code();
+  switch (command.mode) {
+    case RunMode::kReset:
+      return ResetRun(run);
+    case RunMode::kStat:
+      return StatRun(run);
+    default:
+      return NormalRun(run);
+  }
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  CommandLine command;
+  Str255 argument = words.empty() ? Str255() : UpperCased(Cut255(words[0]));
+  if (words.size() == 1 && (argument == "-?" || argument == "/?" ||
+                            argument == "-H" || argument == "/H")) {
+    command.mode = RunMode::kHelp;
+    return command;
+  }
+  if (words.size() > 1) {
+    command.mode = RunMode::kBadCommandLine;
+    return command;
+  }
+  std::int32_t number = 0;
+  if (TextToNumber(argument, &number)) {
+    command.task_number = static_cast<std::uint8_t>(number & 0xFF);
+  }
+  if (argument == "RESET") command.mode = RunMode::kReset;
+  if (argument == "STAT") command.mode = RunMode::kStat;
+  return command;
+}
+
+Outcome ShowBanner(RunContext& run) {
+  struct Piece {
+    int colour;
+    std::string_view text;
+    bool line_end;
+  };
+  static constexpr Piece kBanner[] = {
+      {kWhite, "HORAX 0.90beta. Release Candidate #1", false},
+      {kLightCyan, "   Session time limits for FidoNet nodes", true},
+      {kYellow, "Written by the HORAX developers for node operators.", true},
+      {kLightGrey, "Compiled 14/03/1998.", false},
+      {kLightGrey, "", true},
+  };
+  Console& c = run.console;
+  if (Outcome o = Show(run, c.Clear()); o.ends()) return o;
+  for (const Piece& piece : kBanner) {
+    if (Outcome o = Show(run, c.SetColour(piece.colour)); o.ends()) return o;
+    DosError e = piece.line_end ? c.WriteLine(piece.text) : c.Write(piece.text);
+    if (Outcome o = Show(run, e); o.ends()) return o;
+  }
+  return Outcome::Continue();
+}
+
+int RunMain(const std::vector<std::string>& words, const Platform& platform) {
+  RunContext run(platform);
+  int exit_code = Execute(run, words);
+  run.log.Close();
+  run.files.UnlockNode();
+  return exit_code;
+}
+
+}  // namespace horax

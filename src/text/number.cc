@@ -1,0 +1,68 @@
+// Number conversions between text and 32-bit values.
+#include "text/number.h"
+
+#include <charconv>
+
+namespace horax {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Str255 TwoDigits(unsigned number) {
+  Str255 text = Decimal(number);
+  return text.size() == 1 ? "0" + text : text;
+}
+
+Str255 Decimal(std::int64_t number) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  (void)ec;  // 24 characters hold every 64-bit number
+  return Str255(buffer, end);
+}
+
+bool TextToNumber(std::string_view text, std::int32_t* value) {
+  *value = 0;
+  std::size_t pos = text.find_first_not_of(' ');
+  if (pos == std::string_view::npos) return false;
+  text.remove_prefix(pos);
+  bool negative = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  if (text[0] == '$') {
+    text.remove_prefix(1);
+    if (text.empty()) return false;
+    std::uint64_t bits = 0;
+    for (char c : text) {
+      int digit = HexDigit(c);
+      if (digit < 0) return false;
+      bits = bits * 16 + static_cast<unsigned>(digit);
+      if (bits > 0xFFFFFFFFu) return false;
+    }
+    std::uint32_t pattern = static_cast<std::uint32_t>(bits);
+    if (negative) pattern = 0u - pattern;
+    *value = static_cast<std::int32_t>(pattern);
+    return true;
+  }
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 2147483648LL) return false;
+  }
+  std::int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > 2147483647LL) return false;
+  *value = static_cast<std::int32_t>(signed_value);
+  return true;
+}
+
+}  // namespace horax

@@ -1,0 +1,26 @@
+// Numbers as text: reading the numbers of every input, writing counters.
+#ifndef HORAX_TEXT_NUMBER_H_
+#define HORAX_TEXT_NUMBER_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/str255.h"
+
+namespace horax {
+
+// Decimal text of `number`, with a "0" in front when it has one digit.
+Str255 TwoDigits(unsigned number);
+
+// Reads a signed 32-bit number: leading blanks, an optional sign, then
+// decimal digits or "$" and hexadecimal digits (a 32-bit two's-complement
+// pattern); nothing else may follow. On failure *value is 0 and the result
+// false.
+bool TextToNumber(std::string_view text, std::int32_t* value);
+
+// Decimal text of a signed number, "-" in front when negative.
+Str255 Decimal(std::int64_t number);
+
+}  // namespace horax
+
+#endif  // HORAX_TEXT_NUMBER_H_

@@ -1,0 +1,52 @@
+// DOS text files: lines end in CR (LF after it belongs to the line end),
+// Ctrl-Z ends the readable text, lines are read as their first 255
+// characters; appending overwrites a Ctrl-Z end mark.
+#ifndef HORAX_TEXT_TEXT_FILE_H_
+#define HORAX_TEXT_TEXT_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "text/str255.h"
+
+namespace horax {
+
+inline constexpr char kCtrlZ = 26;
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+class TextReader {
+ public:
+  // Reads the open file `file` from its position; a failed read ends the
+  // text and is kept in error().
+  TextReader(FileSystem& files, FileHandle file);
+  // Reads `text` itself, as if it were a file's content.
+  explicit TextReader(std::string_view text);
+
+  // True when the next character is a Ctrl-Z or no character is left.
+  bool AtEnd();
+  // The next line without its line end, cut to 255 characters; the rest of
+  // a longer line is skipped.
+  Str255 ReadLine();
+  DosError error() const { return error_; }
+
+ private:
+  bool Fill();  // false when no character is left
+
+  FileSystem* files_ = nullptr;
+  FileHandle file_ = kNoFile;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool exhausted_ = false;
+  DosError error_ = kOk;
+};
+
+// Opens `name` with `mode` for appending: writing starts at the end of the
+// file, or at the first Ctrl-Z among its last 128 bytes, where the file is
+// cut. On failure nothing stays open.
+[[nodiscard]] DosError OpenForAppend(FileSystem& files, std::string_view name,
+                                     OpenMode mode, FileHandle* file);
+
+}  // namespace horax
+
+#endif  // HORAX_TEXT_TEXT_FILE_H_
