@@ -1,0 +1,173 @@
+// The in-memory file layer.
+#include "support/fake_file_system.h"
+
+#include <algorithm>
+
+#include "platform/dos_name.h"
+
+namespace horax {
+
+std::string FakeFileSystem::Key(std::string_view name) {
+  std::string key = NormalizeDosName(name);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+void FakeFileSystem::SetFile(const std::string& name,
+                             const std::string& content) {
+  files_[Key(name)] = Entry{name, content};
+}
+
+void FakeFileSystem::AddDirectory(const std::string& name) {
+  directories_.insert(Key(name));
+}
+
+bool FakeFileSystem::HasFile(const std::string& name) const {
+  return files_.count(Key(name)) != 0;
+}
+
+std::string FakeFileSystem::GetFile(const std::string& name) const {
+  auto it = files_.find(Key(name));
+  return it == files_.end() ? std::string() : it->second.data;
+}
+
+std::vector<std::string> FakeFileSystem::FileNames() const {
+  std::vector<std::string> names;
+  for (const auto& [key, entry] : files_) names.push_back(entry.name);
+  return names;
+}
+
+int FakeFileSystem::open_files() const {
+  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
+                                        [](const Handle& h) { return h.open; }));
+}
+
+DosError FakeFileSystem::CheckPath(const std::string& key) const {
+  if (key.empty()) return kFileNotFound;
+  if (directories_.count(key) != 0) return kAccessDenied;
+  std::size_t slash = key.find_last_of('/');
+  if (slash != std::string::npos && slash != 0 &&
+      directories_.count(key.substr(0, slash)) == 0) {
+    return kPathNotFound;
+  }
+  return kOk;
+}
+
+FakeFileSystem::Handle* FakeFileSystem::Find(FileHandle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= handles_.size() ||
+      !handles_[file].open) {
+    return nullptr;
+  }
+  return &handles_[file];
+}
+
+DosError FakeFileSystem::Open(std::string_view name, OpenMode mode,
+                              FileHandle* file) {
+  *file = kNoFile;
+  std::string key = Key(name);
+  if (DosError e = CheckPath(key); e != kOk) return e;
+  bool exists = files_.count(key) != 0;
+  switch (mode) {
+    case OpenMode::kReadOnly:
+    case OpenMode::kReadWrite:
+      if (!exists) return kFileNotFound;
+      break;
+    case OpenMode::kOpenOrCreate:
+      if (!exists) files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
+      break;
+    case OpenMode::kCreateNew:
+      if (exists) return kFileExists;
+      files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
+      break;
+    case OpenMode::kCreate:
+      if (exists) {
+        files_[key].data.clear();
+      } else {
+        files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
+      }
+      break;
+  }
+  Handle handle{key, 0, mode != OpenMode::kCreate,
+                mode != OpenMode::kReadOnly, true};
+  handles_.push_back(handle);
+  *file = static_cast<FileHandle>(handles_.size() - 1);
+  return kOk;
+}
+
+DosError FakeFileSystem::Read(FileHandle file, char* buffer, std::size_t size,
+                              std::size_t* count) {
+  *count = 0;
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  if (!h->readable) return kNotOpenForInput;
+  const std::string& data = files_[h->key].data;
+  if (h->pos < data.size()) {
+    *count = std::min<std::size_t>(size, data.size() - h->pos);
+    std::copy_n(data.data() + h->pos, *count, buffer);
+    h->pos += *count;
+  }
+  return kOk;
+}
+
+DosError FakeFileSystem::Write(FileHandle file, std::string_view data) {
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  if (!h->writable) return kNotOpenForOutput;
+  std::string& content = files_[h->key].data;
+  if (content.size() < h->pos + data.size()) {
+    content.resize(h->pos + data.size(), '\0');
+  }
+  std::copy(data.begin(), data.end(), content.begin() + h->pos);
+  h->pos += data.size();
+  return kOk;
+}
+
+DosError FakeFileSystem::Seek(FileHandle file, std::uint64_t offset) {
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  h->pos = offset;
+  return kOk;
+}
+
+DosError FakeFileSystem::Size(FileHandle file, std::uint64_t* size) {
+  *size = 0;
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  *size = files_[h->key].data.size();
+  return kOk;
+}
+
+DosError FakeFileSystem::Truncate(FileHandle file) {
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  if (!h->writable) return kNotOpenForOutput;
+  std::string& content = files_[h->key].data;
+  if (h->pos < content.size()) content.resize(h->pos);
+  return kOk;
+}
+
+DosError FakeFileSystem::Close(FileHandle file) {
+  Handle* h = Find(file);
+  if (h == nullptr) return kFileNotOpen;
+  h->open = false;
+  return kOk;
+}
+
+DosError FakeFileSystem::Erase(std::string_view name) {
+  std::string key = Key(name);
+  if (DosError e = CheckPath(key); e != kOk) return e;
+  if (files_.erase(key) == 0) return kFileNotFound;
+  return kOk;
+}
+
+DosError FakeFileSystem::TryLockNode() {
+  if (lock_held_elsewhere_) return kLockViolation;
+  node_locked_ = true;
+  return kOk;
+}
+
+void FakeFileSystem::UnlockNode() { node_locked_ = false; }
+
+}  // namespace horax

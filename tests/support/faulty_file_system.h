@@ -1,0 +1,67 @@
+// A file layer that fails what a test asks for and passes the rest on:
+// "the 2nd write to HORAX.DAT fails with 101", "operation 17 fails with 5".
+#ifndef HORAX_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
+#define HORAX_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace horax {
+
+enum class FileOp { kOpen, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kErase };
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
+
+  // The `nth` operation `op` on the file `name` (any letter case) fails with
+  // `error`; with `sticky` every later one fails too.
+  void FailOn(FileOp op, const std::string& name, DosError error, int nth = 1,
+              bool sticky = false);
+  // The k-th file operation of the run, counting from 1, fails.
+  void FailOperation(int k, DosError error);
+
+  int operations() const { return operations_; }
+  int injected() const { return injected_; }
+
+  DosError Open(std::string_view name, OpenMode mode,
+                FileHandle* file) override;
+  DosError Read(FileHandle file, char* buffer, std::size_t size,
+                std::size_t* count) override;
+  DosError Write(FileHandle file, std::string_view data) override;
+  DosError Seek(FileHandle file, std::uint64_t offset) override;
+  DosError Size(FileHandle file, std::uint64_t* size) override;
+  DosError Truncate(FileHandle file) override;
+  DosError Close(FileHandle file) override;
+  DosError Erase(std::string_view name) override;
+  DosError TryLockNode() override { return base_.TryLockNode(); }
+  void UnlockNode() override { base_.UnlockNode(); }
+
+ private:
+  struct Fault {
+    FileOp op;
+    std::string key;
+    DosError error;
+    int nth;
+    bool sticky;
+    int seen = 0;
+  };
+  // The error to inject into this operation, or kOk.
+  DosError Check(FileOp op, const std::string& key);
+  std::string KeyOf(FileHandle file) const;
+
+  FileSystem& base_;
+  std::vector<Fault> faults_;
+  int fail_operation_ = 0;
+  DosError fail_operation_error_ = kOk;
+  int operations_ = 0;
+  int injected_ = 0;
+  std::map<FileHandle, std::string> names_;
+};
+
+}  // namespace horax
+
+#endif  // HORAX_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_

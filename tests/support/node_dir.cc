@@ -1,0 +1,140 @@
+// Temporary node directories and runs of HORAX in them.
+#include "support/node_dir.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/posix_file_system.h"
+#include "run/driver.h"
+
+namespace horax {
+
+NodeDir::NodeDir() {
+  std::string tmpl =
+      (std::filesystem::temp_directory_path() / "horax-test-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+  path_ = tmpl;
+}
+
+NodeDir::~NodeDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string NodeDir::PathOf(const std::string& name) const {
+  return path_ + "/" + name;
+}
+
+void NodeDir::Write(const std::string& name, const std::string& content) const {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string NodeDir::Read(const std::string& name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool NodeDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(PathOf(name));
+}
+
+void NodeDir::MakeDir(const std::string& name) const {
+  std::filesystem::create_directories(PathOf(name));
+}
+
+void NodeDir::Remove(const std::string& name) const {
+  std::filesystem::remove(PathOf(name));
+}
+
+std::vector<std::string> NodeDir::List() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+RunResult NodeDir::Run(const std::vector<std::string>& args,
+                       FileSystem* files) const {
+  PosixFileSystem real(path_);
+  RecordingConsole console;
+  FixedClock clock;
+  Platform platform{files != nullptr ? *files : real, console, clock};
+  RunResult result;
+  result.exit_code = RunMain(args, platform);
+  result.console = console.text();
+  return result;
+}
+
+RunResult NodeDir::RunBinary(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{HoraxBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(path_, argv);
+}
+
+std::string HoraxBinary() {
+  const char* from_env = getenv("HORAX_BINARY");
+  return from_env != nullptr ? from_env : HORAX_BINARY_PATH;
+}
+
+RunResult RunProcess(const std::string& dir,
+                     const std::vector<std::string>& argv,
+                     const std::vector<std::string>& env) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(pipe_fds[1], STDERR_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  RunResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+    result.console.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string MaskStamps(const std::string& text) {
+  static const std::regex kStamp(
+      R"([0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} )");
+  return std::regex_replace(text, kStamp, "<stamp> ");
+}
+
+std::string WithoutBanner(const std::string& console) {
+  std::size_t pos = 0;
+  for (int i = 0; i < 3 && pos != std::string::npos; ++i) {
+    pos = console.find('\n', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  return pos == std::string::npos ? std::string() : console.substr(pos);
+}
+
+}  // namespace horax
