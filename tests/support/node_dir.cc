@@ -89,11 +89,11 @@ std::string HoraxBinary() {
   return from_env != nullptr ? from_env : HORAX_BINARY_PATH;
 }
 
-RunResult RunProcess(const std::string& dir,
-                     const std::vector<std::string>& argv,
-                     const std::vector<std::string>& env) {
+StartedProcess StartProcess(const std::string& dir,
+                            const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env) {
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) std::abort();
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) std::abort();
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
@@ -109,17 +109,28 @@ RunResult RunProcess(const std::string& dir,
     _exit(127);
   }
   close(pipe_fds[1]);
+  return StartedProcess{pid, pipe_fds[0]};
+}
+
+RunResult FinishProcess(StartedProcess process) {
   RunResult result;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+  while ((n = read(process.output_fd, buffer, sizeof buffer)) > 0) {
     result.console.append(buffer, static_cast<std::size_t>(n));
   }
-  close(pipe_fds[0]);
+  close(process.output_fd);
   int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  waitpid(process.pid, &status, 0);
+  result.exit_code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult RunProcess(const std::string& dir,
+                     const std::vector<std::string>& argv,
+                     const std::vector<std::string>& env) {
+  return FinishProcess(StartProcess(dir, argv, env));
 }
 
 std::string MaskStamps(const std::string& text) {

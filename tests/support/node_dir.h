@@ -54,6 +54,16 @@ RunResult RunProcess(const std::string& dir,
                      const std::vector<std::string>& argv,
                      const std::vector<std::string>& env = {});
 
+// A process started by StartProcess, to be collected by FinishProcess.
+struct StartedProcess {
+  int pid = -1;
+  int output_fd = -1;
+};
+StartedProcess StartProcess(const std::string& dir,
+                            const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env = {});
+RunResult FinishProcess(StartedProcess process);
+
 // The text with every "dd/mm/yyyy hh:mm:ss " stamp replaced by "<stamp> ".
 std::string MaskStamps(const std::string& text);
 
