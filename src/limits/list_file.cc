@@ -33,6 +33,20 @@ void RaiseFlag(RunContext& run) {
   (void)run.files.Write(file.get(), kFlagText);
 }
 
+// Writes the line "All" into a list file just created and closes it. A file
+// that did not get its line whole is erased again, so that it is created
+// anew later instead of staying behind as a negated list without "All".
+DosError FinishNegatedList(FileSystem& files, ScopedFile& file,
+                           std::string_view name) {
+  DosError error = files.Write(file.get(), Join({"All", kLineEnd}));
+  if (error == kOk) error = file.Close();
+  if (error != kOk) {
+    (void)file.Close();
+    (void)files.Erase(name);
+  }
+  return error;
+}
+
 Outcome AddEntryToList(RunContext& run, const Str255& entry,
                        std::string_view list_file, bool negated,
                        std::string_view log_lead) {
@@ -46,8 +60,8 @@ Outcome AddEntryToList(RunContext& run, const Str255& entry,
           o.ends()) {
         return o;
       }
-      if (negated) error = files.Write(created.get(), Join({"All", kLineEnd}));
-      if (error == kOk) error = created.Close();
+      error = negated ? FinishNegatedList(files, created, list_file)
+                      : created.Close();
       if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
           o.ends()) {
         return o;
@@ -129,9 +143,7 @@ Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
   DosError error = run.files.Open(list_file, OpenMode::kCreateNew, file.out());
   if (error == kFileExists) return Outcome::Continue();  // never emptied
   if (Outcome o = check(error); o.ends() || error != kOk) return o;
-  error = run.files.Write(file.get(), Join({"All", kLineEnd}));
-  if (Outcome o = check(error); o.ends()) return o;
-  return check(file.Close());
+  return check(FinishNegatedList(run.files, file, list_file));
 }
 
 }  // namespace horax
