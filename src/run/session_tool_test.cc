@@ -1,0 +1,136 @@
+#include "run/session_tool.h"
+
+#include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+const std::string kUsage =
+    "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
+    "Appends one session to the mailer's history file FILE (made with its\n"
+    "marker when missing), so that HORAX can account it when run next.\n"
+    "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
+    "  ADDRESS  the remote address, zone:net/node or zone:net/node.point\n"
+    "  SECONDS  the length of the session, a whole number from 0 to 2147483647\n"
+    "  in|out   an inbound or an outbound session, in any letter case\n"
+    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
+
+// A record as the tool writes it: the fields, all other bytes zero.
+std::string ZeroFilledRecord(const NodeAddress& a, std::int32_t duration,
+                             std::uint16_t flags) {
+  std::string r = SessionBytes(a, duration, flags);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    bool field = i < 8 || (i >= 12 && i < 16) || (i >= 26 && i < 28);
+    if (!field) r[i] = '\0';
+  }
+  return r;
+}
+
+struct Result {
+  int code;
+  std::string console;
+};
+
+Result RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
+  RecordingConsole console;
+  int code = RunSessionTool(args, files, console);
+  return {code, console.text()};
+}
+
+TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {{}, "Expected 4 arguments, got 0."},
+      {{"T-HIST.$01", "2:5020/1000", "900"}, "Expected 4 arguments, got 3."},
+      {{"T-HIST.$01", "2:5020/1000", "900", "in", "x"},
+       "Expected 4 arguments, got 5."},
+      {{"  ", "2:5020/1000", "900", "in"}, "No FILE given."},
+      {{"F", "2:5020", "900", "in"}, "Bad ADDRESS: 2:5020"},
+      {{"F", "5020/1000", "900", "in"}, "Bad ADDRESS: 5020/1000"},
+      {{"F", "2/5020:1000", "900", "in"}, "Bad ADDRESS: 2/5020:1000"},
+      {{"F", "2:5020/1000.", "900", "in"}, "Bad ADDRESS: 2:5020/1000."},
+      {{"F", "2:5020/1000.1.2", "900", "in"}, "Bad ADDRESS: 2:5020/1000.1.2"},
+      {{"F", "2:5020/65536", "900", "in"}, "Bad ADDRESS: 2:5020/65536"},
+      {{"F", "2:-1/1", "900", "in"}, "Bad ADDRESS: 2:-1/1"},
+      {{"F", "2:+1/1", "900", "in"}, "Bad ADDRESS: 2:+1/1"},
+      {{"F", "2: 50/1", "900", "in"}, "Bad ADDRESS: 2: 50/1"},
+      {{"F", "2:5020/1000 ", "900", "in"}, "Bad ADDRESS: 2:5020/1000 "},
+      {{"F", "2:*/1", "900", "in"}, "Bad ADDRESS: 2:*/1"},
+      {{"F", "2:5020/1000", "-5", "in"}, "Bad SECONDS: -5"},
+      {{"F", "2:5020/1000", "+5", "in"}, "Bad SECONDS: +5"},
+      {{"F", "2:5020/1000", "1.5", "in"}, "Bad SECONDS: 1.5"},
+      {{"F", "2:5020/1000", "$10", "in"}, "Bad SECONDS: $10"},
+      {{"F", "2:5020/1000", "", "in"}, "Bad SECONDS: "},
+      {{"F", "2:5020/1000", "2147483648", "in"}, "Bad SECONDS: 2147483648"},
+      {{"F", "2:5020/1000", "99999999999", "in"}, "Bad SECONDS: 99999999999"},
+      {{"F", "2:5020/1000", "900", "inbound"},
+       "Bad direction: inbound (in or out)"},
+      {{"F", "2:5020/1000", "900", ""}, "Bad direction:  (in or out)"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    Result r = RunTool(files, c.args);
+    EXPECT_EQ(r.code, 2) << c.complaint;
+    EXPECT_EQ(r.console, c.complaint + "\n" + kUsage);
+    EXPECT_TRUE(files.FileNames().empty()) << c.complaint;
+  }
+}
+
+TEST(SessionToolTest, HelpShowsTheUsage) {
+  for (const char* word : {"-h", "--help", "/?"}) {
+    FakeFileSystem files;
+    Result r = RunTool(files, {word});
+    EXPECT_EQ(r.code, 0) << word;
+    EXPECT_EQ(r.console, kUsage) << word;
+  }
+}
+
+TEST(SessionToolTest, AppendsTheSessionAndSaysSo) {
+  FakeFileSystem files;
+  Result first = RunTool(files, {"T-HIST.$01", "2:5020/1000", "900", "in"});
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.console,
+            "Inbound session of 900 seconds with 2:5020/1000.0 written to new "
+            "T-HIST.$01.\n");
+  Result second = RunTool(files, {"t-hist.$01", "00002:5020/1000.01", "0", "OuT"});
+  EXPECT_EQ(second.code, 0);
+  EXPECT_EQ(second.console,
+            "Outbound session of 0 seconds with 2:5020/1000.1 appended to "
+            "t-hist.$01.\n");
+  EXPECT_EQ(files.GetFile("T-HIST.$01"),
+            HistoryBytes({ZeroFilledRecord({2, 5020, 1000, 0}, 900, 1),
+                          ZeroFilledRecord({2, 5020, 1000, 1}, 0, 2)}));
+}
+
+TEST(SessionToolTest, FileFailuresEndWithOne) {
+  FakeFileSystem files;
+  files.AddDirectory("TMAIL");
+  files.SetFile("HORAX.LST", " 1:2/3.0\r\n");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"TMAIL", "Error opening TMAIL (error 5)."},
+      {"NODIR\\T-HIST.$01", "Error opening NODIR\\T-HIST.$01 (error 3)."},
+      {"HORAX.LST",
+       "HORAX.LST is no history file (its first two bytes are not the marker "
+       "241); the file is left as it was."},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(files, {c.file, "1:2/3", "60", "in"});
+    EXPECT_EQ(r.code, 1) << c.file;
+    EXPECT_EQ(r.console, c.message + "\n");
+  }
+  EXPECT_EQ(files.GetFile("HORAX.LST"), " 1:2/3.0\r\n");
+}
+
+}  // namespace
+}  // namespace horax
