@@ -7,7 +7,10 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build test test-fast demo install clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build test test-fast demo install clean fuzz
 
 all: build
 
@@ -33,3 +36,9 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# Every fuzz target for FUZZ_SECONDS seconds, built with clang and sanitizers.
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHORAX_FUZZ=ON -DHORAX_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
