@@ -1,0 +1,203 @@
+#include "limits/reset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+class ResetTest : public ::testing::Test {
+ protected:
+  // Runs ResetLimits on `files` with the log open; the exit code, or -1.
+  int Reset(FileSystem& files) {
+    Platform platform{files, console_, clock_};
+    RunContext run(platform);
+    EXPECT_EQ(run.log.Open("HORAX.LOG"), kOk);
+    Outcome o = ResetLimits(run);
+    run.log.Close();
+    return o.ends() ? o.exit_code() : -1;
+  }
+
+  // The log lines behind the fixed prefix.
+  static std::string Logged(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+      text += kTestPrefix;
+      text.append(line);
+      text += "\r\n";
+    }
+    return text;
+  }
+
+  FakeFileSystem fake_;
+  RecordingConsole console_;
+  FixedClock clock_;
+};
+
+struct LineCase {
+  const char* line;
+  const char* logged;     // the line after "Reseting limits...", or ""
+  const char* remaining;  // X.LST afterwards, or nullptr when erased
+};
+
+TEST_F(ResetTest, ListLinesAreReadAsTheRulesReaderReadsThem) {
+  const std::string entries = Dos({" 1:2/3.0"});
+  const LineCase cases[] = {
+      {"LIST X.LST", "File X.LST deleted.", nullptr},
+      {"LIST X.LST ; old list", "File X.LST deleted.", nullptr},
+      {"   LIST X.LST", "File X.LST deleted.", nullptr},
+      {"LIST  X.LST   ", "File X.LST deleted.", nullptr},
+      {"list x.lst", "File x.lst deleted.", nullptr},
+      {"!LIST X.LST ; note", "File X.LST deleted.", "All\r\n"},
+      {"  !list X.LST", "File X.LST deleted.", "All\r\n"},
+      // a tab is no blank: one word, no keyword
+      {"LIST\tX.LST", "", entries.c_str()},
+      {"\tLIST X.LST", "", entries.c_str()},
+      {"LIST", "", entries.c_str()},
+      {"; LIST X.LST", "", entries.c_str()},
+      {"LISTS X.LST", "", entries.c_str()},
+      {"PREFIX X.LST", "", entries.c_str()},
+  };
+  for (const LineCase& c : cases) {
+    FakeFileSystem fake;
+    fake.SetFile("HORAX.LIM", Dos({c.line}));
+    fake.SetFile("X.LST", entries);
+    EXPECT_EQ(Reset(fake), -1) << "«" << c.line << "»";
+    std::string expected = Logged({"Reseting limits..."});
+    if (*c.logged != '\0') expected += Logged({c.logged});
+    EXPECT_EQ(fake.GetFile("HORAX.LOG"), expected) << "«" << c.line << "»";
+    EXPECT_EQ(fake.HasFile("X.LST"), c.remaining != nullptr)
+        << "«" << c.line << "»";
+    if (c.remaining != nullptr) {
+      EXPECT_EQ(fake.GetFile("X.LST"), c.remaining) << "«" << c.line << "»";
+    }
+    EXPECT_EQ(console_.text(), "") << "«" << c.line << "»";
+    EXPECT_EQ(fake.open_files(), 0) << "«" << c.line << "»";
+  }
+}
+
+TEST_F(ResetTest, FailuresOfTheDeletionArePassedOver) {
+  FaultyFileSystem faulty(fake_);
+  fake_.SetFile("HORAX.LIM", Dos({"LIST A.LST", "LIST B.LST", "!LIST N.LST"}));
+  fake_.SetFile("A.LST", "a\r\n");
+  fake_.SetFile("B.LST", "b\r\n");
+  fake_.SetFile("N.LST", "All\r\n !1:2/3.0\r\n");
+  fake_.SetFile("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
+  faulty.FailOn(FileOp::kErase, "A.LST", kAccessDenied);
+  faulty.FailOn(FileOp::kErase, "HORAX.DAT", kAccessDenied);
+  EXPECT_EQ(Reset(faulty), -1);
+  EXPECT_EQ(fake_.GetFile("HORAX.LOG"),
+            Logged({"Reseting limits...", "File B.LST deleted.",
+                    "File N.LST deleted."}));
+  EXPECT_EQ(fake_.GetFile("A.LST"), "a\r\n");
+  EXPECT_FALSE(fake_.HasFile("B.LST"));
+  EXPECT_EQ(fake_.GetFile("N.LST"), "All\r\n");
+  EXPECT_TRUE(fake_.HasFile("HORAX.DAT"));
+  EXPECT_EQ(console_.text(), "");
+}
+
+TEST_F(ResetTest, UnreadableRulesInTheDeletionReadAsEmpty) {
+  FaultyFileSystem faulty(fake_);
+  fake_.SetFile("HORAX.LIM", Dos({"LIST A.LST", "!LIST N.LST"}));
+  fake_.SetFile("A.LST", "a\r\n");
+  fake_.SetFile("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
+  faulty.FailOn(FileOp::kRead, "HORAX.LIM", kAccessDenied);  // first reading
+  EXPECT_EQ(Reset(faulty), -1);
+  EXPECT_EQ(fake_.GetFile("HORAX.LOG"),
+            Logged({"Reseting limits...", "File HORAX.DAT deleted."}));
+  EXPECT_EQ(fake_.GetFile("A.LST"), "a\r\n");
+  EXPECT_EQ(fake_.GetFile("N.LST"), "All\r\n");
+  EXPECT_EQ(console_.text(), "");
+}
+
+struct AbortCase {
+  const char* what;
+  FileOp op;
+  const char* name;
+  int nth;
+  DosError error;
+  const char* console;
+};
+
+TEST_F(ResetTest, RecreationStopsAtOnceUnderTheImmediateCheck) {
+  const AbortCase cases[] = {
+      // the second open of HORAX.LIM is the recreation's
+      {"open of the rules", FileOp::kOpen, "HORAX.LIM", 2, kAccessDenied,
+       "Runtime error 005 at RecreateNegatedLists.\n"},
+      {"close of the rules", FileOp::kClose, "HORAX.LIM", 2, kDiskFull,
+       "Runtime error 101 at RecreateNegatedLists.\n"},
+      // the first open of N.LST is the probe, the second the creation
+      {"creation of the list", FileOp::kOpen, "N.LST", 2, kPathNotFound,
+       "Runtime error 003 at CreateNegatedList.\n"},
+      {"write of the list", FileOp::kWrite, "N.LST", 1, kDiskFull,
+       "Runtime error 101 at CreateNegatedList.\n"},
+      {"close of the list", FileOp::kClose, "N.LST", 1, kAccessDenied,
+       "Runtime error 005 at CreateNegatedList.\n"},
+  };
+  for (const AbortCase& c : cases) {
+    FakeFileSystem fake;
+    FaultyFileSystem faulty(fake);
+    fake.SetFile("HORAX.LIM", Dos({"!LIST N.LST", "!LIST LATER.LST"}));
+    faulty.FailOn(c.op, c.name, c.error, c.nth);
+    console_.clear();
+    EXPECT_EQ(Reset(faulty), c.error) << c.what;
+    EXPECT_EQ(console_.text(), c.console) << c.what;
+    EXPECT_EQ(faulty.injected(), 1) << c.what;
+    EXPECT_EQ(fake.GetFile("HORAX.LOG"), Logged({"Reseting limits..."}))
+        << c.what;
+    if (c.op != FileOp::kClose || std::string(c.name) != "HORAX.LIM") {
+      EXPECT_FALSE(fake.HasFile("LATER.LST")) << c.what;  // stopped at once
+    }
+  }
+}
+
+TEST_F(ResetTest, ReadFailureOfTheRulesInTheRecreationStops) {
+  FaultyFileSystem faulty(fake_);
+  fake_.SetFile("HORAX.LIM", Dos({"!LIST N.LST"}));
+  // The deletion's open fails (passed over), so the recreation's read is the
+  // first read of the rules.
+  faulty.FailOn(FileOp::kOpen, "HORAX.LIM", kAccessDenied, 1);
+  faulty.FailOn(FileOp::kRead, "HORAX.LIM", kNotOpenForInput, 1);
+  EXPECT_EQ(Reset(faulty), kNotOpenForInput);
+  EXPECT_EQ(console_.text(), "Runtime error 104 at RecreateNegatedLists.\n");
+  EXPECT_FALSE(fake_.HasFile("N.LST"));
+}
+
+TEST_F(ResetTest, RecreationNeverEmptiesANegatedListThatExists) {
+  FaultyFileSystem faulty(fake_);
+  fake_.SetFile("HORAX.LIM", Dos({"!LIST N.LST"}));
+  const std::string entries = Dos({"All", " !1:2/3.0"});
+  fake_.SetFile("N.LST", entries);
+  // The erase fails and the probe does not see the file: the creation
+  // finds it all the same and leaves it as it is.
+  faulty.FailOn(FileOp::kErase, "N.LST", kAccessDenied);
+  faulty.FailOn(FileOp::kOpen, "N.LST", kTooManyOpenFiles, 1);
+  EXPECT_EQ(Reset(faulty), -1);
+  EXPECT_EQ(fake_.GetFile("N.LST"), entries);
+  EXPECT_EQ(console_.text(), "");
+  EXPECT_EQ(faulty.injected(), 2);
+}
+
+TEST_F(ResetTest, DeleteFileLoggedLogsOnlyWhatItErased) {
+  fake_.SetFile("A.LST", "a\r\n");
+  Platform platform{fake_, console_, clock_};
+  RunContext run(platform);
+  ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
+  DeleteFileLogged(run, "a.lst");
+  DeleteFileLogged(run, "A.LST");
+  DeleteFileLogged(run, "MISSING.LST");
+  DeleteFileLogged(run, "");
+  run.log.Close();
+  EXPECT_EQ(fake_.GetFile("HORAX.LOG"), Logged({"File a.lst deleted."}));
+  EXPECT_FALSE(fake_.HasFile("A.LST"));
+  EXPECT_EQ(console_.text(), "");
+}
+
+}  // namespace
+}  // namespace horax
