@@ -2,6 +2,9 @@
 // is lost, no entry is added twice and no log line is torn.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <map>
 #include <regex>
 #include <set>
@@ -116,6 +119,28 @@ TEST(ConcurrencyE2eTest, SimultaneousRunsLoseNothing) {
                 "T-HIST.$07", "T-HIST.$08", "T-HIST.$09", "T-HIST.$10",
                 "T-HIST.$11", "T-HIST.$12", "T-HIST.$13", "T-HIST.$14",
                 "T-HIST.$15", "T-HIST.$16"}));
+}
+
+TEST(ConcurrencyE2eTest, AKilledRunLeavesNoLockBehind) {
+  NodeDir node;
+  node.Write("HORAX.CTL", "");
+  node.Write("HORAX.LIM", Dos({"GROUPALL ALL 0", "GROUPIN *:*/*.* 0"}));
+  node.Write("T-HIST.$01",
+             HistoryBytes({SessionBytes({2, 5020, 1, 0}, 5, kFlagInbound)}));
+  std::vector<TotalsRecord> many;
+  for (int i = 0; i < 200000; ++i) {
+    many.push_back({{2, static_cast<std::uint16_t>(i / 1000),
+                     static_cast<std::uint16_t>(i % 1000), 0}, 1, 1, 2});
+  }
+  node.Write("HORAX.DAT", TotalsBytes(many));
+  StartedProcess slow = StartProcess(node.path(), {HoraxBinary()});
+  usleep(100 * 1000);
+  kill(slow.pid, SIGKILL);
+  FinishProcess(slow);
+
+  RunResult next = node.RunBinary({"STAT"});
+  EXPECT_EQ(next.exit_code, 0) << next.console;
+  EXPECT_EQ(WithoutBanner(next.console), "Creating statistics.\n");
 }
 
 }  // namespace
