@@ -2,6 +2,7 @@
 #   make          build HORAX (Release) into build/
 #   make test     build and run every test, then again under sanitizers
 #   make demo     play a short month of a node with the example files
+#   make install  install into PREFIX (/usr/local); make package builds a .deb
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,7 +11,7 @@ PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build test test-fast demo install clean fuzz
+.PHONY: all build programs test test-fast demo install package clean fuzz
 
 all: build
 
@@ -28,11 +29,22 @@ test: build
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The two programs only, without the tests: enough for demo, install, package.
+programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session
+
+demo: programs
 	sh examples/demo.sh $(BUILD)
 
-install: build
+#   make install PREFIX=/usr/local    horax and horax-session in PREFIX/bin,
+#   horax(1) in PREFIX/share/man/man1, the example node in PREFIX/share/doc/horax
+install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (.deb) of the same files, left in the build directory.
+package: programs
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
@@ -42,3 +54,15 @@ fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHORAX_FUZZ=ON -DHORAX_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Micro benchmarks and whole runs of horax against their floor, built
+# (Release, without the tests) into BENCH_BUILD; prints the figures and the
+# targets. BENCH_ARGS=--quick for a shorter round.
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?=
+.PHONY: bench
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=OFF -DHORAX_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	$(BENCH_BUILD)/bench/horax_micro_bench --benchmark_min_time=0.2
+	$(BENCH_BUILD)/bench/horax_run_bench $(BENCH_ARGS)
