@@ -1,0 +1,166 @@
+#include "accounting/group_totals.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+constexpr const char* kTotals = "HORAX.DAT";
+
+class GroupTotalsTest : public ::testing::Test {
+ protected:
+  GroupTotalsTest() : run_(Platform{files_, console_, clock_}) {
+    run_.settings.own_address = NodeAddress{1, 2, 99, 0};
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    run_.log_active = true;
+  }
+
+  // The sum, or -1 when the run ended.
+  std::int32_t Sum(std::string_view masks, CounterCode code) {
+    std::int32_t sum = 12345;
+    Outcome o = SumGroupTotals(run_, masks, code, &sum);
+    if (o.ends()) {
+      exit_code_ = o.exit_code();
+      return -1;
+    }
+    return sum;
+  }
+  std::string Log() {
+    run_.log.Close();
+    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
+    seen_ += log.size();
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    return log;
+  }
+  static std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
+    return text;
+  }
+
+  FakeFileSystem base_;
+  FaultyFileSystem files_{base_};
+  RecordingConsole console_;
+  FixedClock clock_;
+  RunContext run_;
+  int exit_code_ = -1;
+  std::size_t seen_ = 0;
+};
+
+TEST_F(GroupTotalsTest, EmptyFileSumsToZero) {
+  base_.SetFile(kTotals, "");
+  EXPECT_EQ(Sum("ALL", 1), 0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(GroupTotalsTest, NoMatchSumsToZero) {
+  base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90}}));
+  EXPECT_EQ(Sum("2:*", 11), 0);
+  EXPECT_EQ(Sum("", 1), 0);
+}
+
+TEST_F(GroupTotalsTest, EachCodeSumsItsCounter) {
+  base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90},
+                                      {{1, 3, 1, 0}, 500, 500, 1000},
+                                      {{1, 2, 4, 0}, 10, 0, 10}}));
+  const std::pair<CounterCode, std::int32_t> cases[] = {
+      {1, 70}, {0, 30}, {10, 100}, {11, 100}};
+  for (const auto& [code, sum] : cases) {
+    EXPECT_EQ(Sum("1:2/*", code), sum) << "code " << code;
+  }
+  EXPECT_EQ(base_.GetFile(kTotals).size(), 60u);
+}
+
+// Every record takes part, also a second one of the same address; the
+// list logs its lines for every record in file order.
+TEST_F(GroupTotalsTest, EveryMatchingRecordCounts) {
+  base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90},
+                                      {{1, 2, 3, 1}, 1, 1, 2},
+                                      {{1, 2, 3, 0}, 5, 0, 5}}));
+  EXPECT_EQ(Sum("1:2/3 !1:2/3.1", 1), 65);
+  EXPECT_EQ(Log(),
+            Lines({"Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
+                   "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
+                   "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE",
+                   "Compared 1:2/3.1 with mask 1:2/3.0. Result: FALSE",
+                   "Compared 1:2/3.1 with mask 1:2/3.1. Result: TRUE",
+                   "Serching 1:2/3.1 in 1:2/3 !1:2/3.1. Result: FALSE",
+                   "Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
+                   "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
+                   "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE"}));
+}
+
+TEST_F(GroupTotalsTest, SumWrapsAroundIn32Bits) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, kMax, 0, kMax},
+                                      {{1, 2, 4, 0}, 2, 0, 2}}));
+  EXPECT_EQ(Sum("ALL", 1), std::numeric_limits<std::int32_t>::min() + 1);
+}
+
+TEST_F(GroupTotalsTest, TrailingFragmentIsNoRecord) {
+  std::string bytes = TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90},
+                                   {{1, 2, 4, 0}, 7, 7, 14}});
+  bytes.resize(bytes.size() - 1);
+  base_.SetFile(kTotals, bytes);
+  EXPECT_EQ(Sum("ALL", 11), 90);
+  EXPECT_EQ(console_.text(), "");
+}
+
+// Records on both sides of a block boundary of the reading are counted.
+TEST_F(GroupTotalsTest, ManyRecordsAreAllCounted) {
+  std::vector<TotalsRecord> records;
+  for (std::uint16_t i = 0; i < 9000; ++i) {
+    records.push_back({{1, static_cast<std::uint16_t>(2 + i % 2), i, 0}, 1, 2, 3});
+  }
+  base_.SetFile(kTotals, TotalsBytes(records));
+  run_.log_active = false;
+  EXPECT_EQ(Sum("1:2/*", 1), 4500);
+  EXPECT_EQ(Sum("1:3/*", 0), 9000);
+  EXPECT_EQ(Sum("ALL", 10), 27000);
+}
+
+TEST_F(GroupTotalsTest, MissingFileIsAnOpenError) {
+  EXPECT_EQ(Sum("ALL", 1), -1);
+  EXPECT_EQ(exit_code_, 1);
+  EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
+  EXPECT_EQ(Log(), Lines({"Error opening HORAX.DAT"}));
+  EXPECT_FALSE(base_.HasFile(kTotals));
+}
+
+// The file is opened for reading and writing, as a file not writable
+// would refuse.
+TEST_F(GroupTotalsTest, FileThatCannotBeOpenedIsAnOpenError) {
+  const std::string stored = TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90}});
+  base_.SetFile(kTotals, stored);
+  files_.FailOn(FileOp::kOpen, kTotals, kAccessDenied);
+  EXPECT_EQ(Sum("ALL", 1), -1);
+  EXPECT_EQ(exit_code_, 1);
+  EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
+  EXPECT_EQ(base_.GetFile(kTotals), stored);
+}
+
+TEST_F(GroupTotalsTest, FailedReadIsAReadError) {
+  std::vector<TotalsRecord> records(5000, TotalsRecord{{1, 2, 3, 0}, 1, 1, 2});
+  base_.SetFile(kTotals, TotalsBytes(records));
+  run_.log_active = false;
+  for (int nth : {1, 2}) {
+    files_.FailOn(FileOp::kRead, kTotals, kAccessDenied, nth);
+    console_.clear();
+    EXPECT_EQ(Sum("ALL", 1), -1) << nth;
+    EXPECT_EQ(exit_code_, 1) << nth;
+    EXPECT_EQ(console_.text(), "Error reading HORAX.DAT\n") << nth;
+  }
+  EXPECT_EQ(base_.open_files(), 1);  // the log alone
+}
+
+}  // namespace
+}  // namespace horax

@@ -1,0 +1,312 @@
+#include "accounting/totals_file.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+constexpr const char* kTotals = "HORAX.DAT";
+constexpr NodeAddress kRemote{1, 2, 3, 0};
+constexpr NodeAddress kOther{1, 2, 4, 0};
+
+class TotalsFileTest : public ::testing::Test {
+ protected:
+  TotalsFileTest() : run_(Platform{files_, console_, clock_}) {
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    run_.log_active = true;
+    Session(kRemote, 300);
+  }
+
+  void Session(const NodeAddress& address, std::int32_t duration) {
+    std::string bytes = SessionBytes(address, duration, kFlagInbound);
+    std::copy(bytes.begin(), bytes.end(), run_.current_session.bytes.begin());
+  }
+  // Runs AccountSession and returns the counter; -1 when the run ended.
+  std::int32_t Account(CounterCode code) {
+    std::int32_t counter = 0;
+    Outcome o = AccountSession(run_, code, &counter);
+    if (o.ends()) {
+      exit_code_ = o.exit_code();
+      return -1;
+    }
+    return counter;
+  }
+  std::vector<TotalsRecord> Totals() {
+    return ParseTotals(base_.GetFile(kTotals));
+  }
+  // The log lines written since the last call.
+  std::string Log() {
+    run_.log.Close();
+    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
+    seen_ += log.size();
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    return log;
+  }
+  static std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
+    return text;
+  }
+
+  FakeFileSystem base_;
+  FaultyFileSystem files_{base_};
+  RecordingConsole console_;
+  FixedClock clock_;
+  RunContext run_;
+  int exit_code_ = -1;
+  std::size_t seen_ = 0;
+};
+
+TEST_F(TotalsFileTest, MissingFileIsCreatedWithTheSession) {
+  EXPECT_EQ(Account(1), 300);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 300, 0, 300}}));
+  EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
+  EXPECT_TRUE(run_.totals_updated);
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
+                          "Stat Time In = 300"}));
+  EXPECT_EQ(console_.text(), "");
+}
+
+TEST_F(TotalsFileTest, EachCodeAddsInItsDirectionAndReturnsItsCounter) {
+  struct Case {
+    CounterCode code;
+    std::int32_t result;
+    TotalsRecord after;
+    const char* second_line;
+  };
+  const Case cases[] = {
+      {0, 70, {kRemote, 100, 70, 170}, "Stat Time Out = 70"},
+      {1, 120, {kRemote, 120, 50, 170}, "Stat Time In = 120"},
+      {10, 170, {kRemote, 100, 70, 170}, "Stat Time Out = 70"},
+      {11, 170, {kRemote, 120, 50, 170}, "Stat Time In = 120"},
+  };
+  for (const Case& c : cases) {
+    base_.SetFile(kTotals, TotalsBytes({{kOther, 1, 2, 3},
+                                        {kRemote, 100, 50, 150},
+                                        {kOther, 4, 5, 6}}));
+    run_.totals_updated = false;
+    Session(kRemote, 20);
+    EXPECT_EQ(Account(c.code), c.result) << "code " << c.code;
+    EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{
+                            {kOther, 1, 2, 3}, c.after, {kOther, 4, 5, 6}}))
+        << "code " << c.code;
+    EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated", c.second_line}))
+        << "code " << c.code;
+  }
+}
+
+// Once the session is in, later calls read the record and write nothing.
+TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
+  base_.SetFile(kTotals, TotalsBytes({{kRemote, 100, 50, 150}}));
+  Session(kRemote, 20);
+  EXPECT_EQ(Account(10), 170);
+  Log();
+  const std::string stored = base_.GetFile(kTotals);
+  files_.FailOn(FileOp::kWrite, kTotals, kDiskFull, 1, true);
+  EXPECT_EQ(Account(11), 170);
+  EXPECT_EQ(Account(0), 70);
+  EXPECT_EQ(Account(1), 100);
+  EXPECT_EQ(Account(10), 170);
+  EXPECT_EQ(base_.GetFile(kTotals), stored);
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(files_.injected(), 0);
+}
+
+TEST_F(TotalsFileTest, EmptyFileGetsTheRecordAtIndexZero) {
+  base_.SetFile(kTotals, "");
+  EXPECT_EQ(Account(0), 300);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 300, 300}}));
+  EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
+}
+
+TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
+  base_.SetFile(kTotals, TotalsBytes({{kRemote, 7, 0, 7}}));
+  Session(NodeAddress{1, 2, 3, 1}, 60);
+  EXPECT_EQ(Account(1), 60);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{
+                          {kRemote, 7, 0, 7}, {{1, 2, 3, 1}, 60, 0, 60}}));
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.1 updated",
+                          "Stat Time In = 60"}));
+}
+
+TEST_F(TotalsFileTest, OnlyTheFirstOfTwoRecordsIsUpdated) {
+  base_.SetFile(kTotals, TotalsBytes({{kRemote, 10, 0, 10},
+                                      {kRemote, 1000, 0, 1000}}));
+  EXPECT_EQ(Account(1), 310);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 310, 0, 310},
+                                                 {kRemote, 1000, 0, 1000}}));
+}
+
+// A trailing fragment is no record; the new record is written over it.
+TEST_F(TotalsFileTest, TrailingFragmentIsOverwrittenByANewRecord) {
+  for (std::size_t fragment : {1u, 7u, 19u}) {
+    std::string bytes = TotalsBytes({{kOther, 1, 1, 2}});
+    // The fragment holds the start of a record of the session's address;
+    // it must not be taken for one.
+    bytes += TotalsBytes({{kRemote, 5, 5, 10}}).substr(0, fragment);
+    base_.SetFile(kTotals, bytes);
+    run_.totals_updated = false;
+    EXPECT_EQ(Account(1), 300) << fragment;
+    EXPECT_EQ(base_.GetFile(kTotals),
+              TotalsBytes({{kOther, 1, 1, 2}, {kRemote, 300, 0, 300}}))
+        << fragment;
+  }
+}
+
+TEST_F(TotalsFileTest, FragmentBehindAFoundRecordStaysAsItIs) {
+  std::string bytes = TotalsBytes({{kRemote, 5, 0, 5}}) + "abc";
+  base_.SetFile(kTotals, bytes);
+  EXPECT_EQ(Account(1), 305);
+  EXPECT_EQ(base_.GetFile(kTotals), TotalsBytes({{kRemote, 305, 0, 305}}) + "abc");
+}
+
+TEST_F(TotalsFileTest, AdditionsWrapAroundIn32Bits) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  base_.SetFile(kTotals, TotalsBytes({{kRemote, kMax - 9, 3, kMax}}));
+  Session(kRemote, 10);
+  EXPECT_EQ(Account(11), kMin + 9);
+  EXPECT_EQ(Totals(),
+            (std::vector<TotalsRecord>{{kRemote, kMin, 3, kMin + 9}}));
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
+                          "Stat Time In = -2147483648"}));
+}
+
+TEST_F(TotalsFileTest, NegativeAndZeroDurationsAreAccounted) {
+  Session(kRemote, 0);
+  EXPECT_EQ(Account(0), 0);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 0, 0}}));
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
+                          "Stat Time Out = 0"}));
+  run_.totals_updated = false;
+  Session(kRemote, -30);
+  EXPECT_EQ(Account(0), -30);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, -30, -30}}));
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
+                          "Stat Time Out = -30"}));
+}
+
+// The search reads the file in blocks: records far into it are found and
+// updated in place.
+TEST_F(TotalsFileTest, RecordsBeyondTheFirstBlockAreFound) {
+  std::vector<TotalsRecord> records;
+  for (std::uint16_t i = 0; i < 10000; ++i) {
+    records.push_back({{1, 2, i, 1}, i, 0, i});
+  }
+  base_.SetFile(kTotals, TotalsBytes(records));
+  Session(NodeAddress{1, 2, 9000, 1}, 5);
+  EXPECT_EQ(Account(1), 9005);
+  records[9000] = {{1, 2, 9000, 1}, 9005, 0, 9005};
+  EXPECT_EQ(Totals(), records);
+  Session(NodeAddress{1, 2, 10000, 1}, 5);
+  run_.totals_updated = false;
+  EXPECT_EQ(Account(1), 5);
+  records.push_back({{1, 2, 10000, 1}, 5, 0, 5});
+  EXPECT_EQ(Totals(), records);
+}
+
+// A failed step of storing the record ends the run before anything says
+// it was stored.
+TEST_F(TotalsFileTest, FailedStoreIsAWriteError) {
+  struct Case {
+    FileOp op;
+    int nth;
+    bool file_exists;
+  };
+  const Case cases[] = {
+      // The creation is the second open; the first finds the file missing.
+      {FileOp::kOpen, 2, false},
+      // The first seek starts the search, the second moves to the record.
+      {FileOp::kSeek, 2, true},
+      {FileOp::kWrite, 1, true},
+      {FileOp::kClose, 1, true},
+      {FileOp::kWrite, 1, false},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem base;
+    const std::string stored = TotalsBytes({{kRemote, 1, 2, 3}});
+    if (c.file_exists) base.SetFile(kTotals, stored);
+    FaultyFileSystem faulty(base);
+    faulty.FailOn(c.op, kTotals, kDiskFull, c.nth);
+    RecordingConsole console;
+    FixedClock clock;
+    RunContext run(Platform{faulty, console, clock});
+    ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
+    run.log_active = true;
+    run.current_session = run_.current_session;
+    std::int32_t counter = 0;
+    Outcome o = AccountSession(run, 1, &counter);
+    const int op = static_cast<int>(c.op);
+    ASSERT_TRUE(o.ends()) << op;
+    EXPECT_EQ(o.exit_code(), 1) << op;
+    EXPECT_EQ(console.text(), "Error writing HORAX.DAT\n") << op;
+    EXPECT_FALSE(run.totals_updated) << op;
+    run.log.Close();
+    EXPECT_EQ(base.GetFile("HORAX.LOG"),
+              std::string(kTestPrefix) + "Error writing HORAX.DAT\r\n")
+        << op;
+    if (c.file_exists && c.op != FileOp::kClose) {
+      EXPECT_EQ(base.GetFile(kTotals), stored) << op;
+    }
+    EXPECT_EQ(base.open_files(), 0) << op;
+  }
+}
+
+TEST_F(TotalsFileTest, FileThatCannotBeOpenedIsNeverEmptied) {
+  const std::string stored = TotalsBytes({{kRemote, 1, 2, 3}});
+  base_.SetFile(kTotals, stored);
+  files_.FailOn(FileOp::kOpen, kTotals, kAccessDenied);
+  EXPECT_EQ(Account(1), -1);
+  EXPECT_EQ(exit_code_, 1);
+  EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
+  EXPECT_EQ(Log(), Lines({"Error opening HORAX.DAT"}));
+  EXPECT_EQ(base_.GetFile(kTotals), stored);
+  EXPECT_FALSE(run_.totals_updated);
+}
+
+// The first open can say "not found" for an existing file (as a probe
+// can); the creation then opens that file as it stands.
+TEST_F(TotalsFileTest, FileFoundAfterAllIsUpdatedNotReplaced) {
+  base_.SetFile(kTotals, TotalsBytes({{kOther, 9, 9, 18}, {kRemote, 1, 2, 3}}));
+  files_.FailOn(FileOp::kOpen, kTotals, kFileNotFound);
+  EXPECT_EQ(Account(1), 301);
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kOther, 9, 9, 18},
+                                                 {kRemote, 301, 2, 303}}));
+}
+
+TEST_F(TotalsFileTest, FailedReadIsAReadError) {
+  std::vector<TotalsRecord> records(5000, TotalsRecord{kOther, 1, 1, 2});
+  const std::string stored = TotalsBytes(records);
+  base_.SetFile(kTotals, stored);
+  for (int nth : {1, 2}) {
+    files_.FailOn(FileOp::kRead, kTotals, kAccessDenied, nth);
+    run_.totals_updated = false;
+    console_.clear();
+    EXPECT_EQ(Account(1), -1) << nth;
+    EXPECT_EQ(exit_code_, 1) << nth;
+    EXPECT_EQ(console_.text(), "Error reading HORAX.DAT\n") << nth;
+    EXPECT_EQ(Log(), Lines({"Error reading HORAX.DAT"})) << nth;
+    EXPECT_EQ(base_.GetFile(kTotals), stored) << nth;
+  }
+}
+
+TEST_F(TotalsFileTest, TotalsLinesGoToTheLogOnly) {
+  run_.log_active = false;
+  EXPECT_EQ(Account(1), 300);
+  EXPECT_EQ(console_.text(), "");
+  // The totals lines are no detail lines: they are logged all the same.
+  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
+                          "Stat Time In = 300"}));
+}
+
+}  // namespace
+}  // namespace horax
