@@ -1,10 +1,24 @@
 // Runs of the built binary: help, bad command lines, task numbers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
 #include "support/node_dir.h"
 
 namespace horax {
 namespace {
+
+// The start header of a run in the masked log, for `history`, with the
+// defaults of an empty HORAX.CTL.
+std::string DefaultHeader(const std::string& history) {
+  return Dos({"", "", "<stamp> --- HORAX started",
+              "<stamp> HORAX.LST = HORAX.LST", "<stamp> SysPath = ",
+              "<stamp> T-HIST.$* = " + history,
+              "<stamp> Address = 2:5020/9999.0", "<stamp> Log = HORAX.LOG",
+              "<stamp> Flag = "});
+}
 
 TEST(CommandLineE2eTest, HelpShowsUsageAndExitsFive) {
   NodeDir node;
@@ -30,6 +44,86 @@ TEST(CommandLineE2eTest, TwoArgumentsAreRefusedWithoutUsage) {
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_EQ(WithoutBanner(r.console), "invalid command line parameters.\n");
   EXPECT_TRUE(node.List().empty());
+}
+
+TEST(CommandLineE2eTest, BadCommandLineTouchesNoFile) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"7", "8"}, {"RESET", "7"}, {"7 8"}, {"STAT", "x"}}) {
+    NodeDir node;
+    node.Write("HORAX.CTL", Dos({"LOG HORAX.LOG"}));
+    RunResult r = node.RunBinary(args);
+    EXPECT_EQ(r.exit_code, 4) << args[0];
+    EXPECT_EQ(WithoutBanner(r.console), "invalid command line parameters.\n")
+        << args[0];
+    EXPECT_EQ(node.List(), std::vector<std::string>{"HORAX.CTL"}) << args[0];
+  }
+}
+
+// Every way of writing a task number, seen in the log of a normal run (which
+// then finds no history file and ends with code 1).
+TEST(CommandLineE2eTest, TaskNumberNamesTheHistoryFile) {
+  const struct {
+    std::vector<std::string> args;
+    const char* history;
+  } cases[] = {
+      {{}, "T-HIST.$01"},     {{"7"}, "T-HIST.$07"},   {{"0"}, "T-HIST.$00"},
+      {{"300"}, "T-HIST.$44"}, {{"256"}, "T-HIST.$00"}, {{"-5"}, "T-HIST.$251"},
+      {{"$1F"}, "T-HIST.$31"}, {{"$1f"}, "T-HIST.$31"}, {{"12A"}, "T-HIST.$01"},
+      {{"1.5"}, "T-HIST.$01"}, {{"HELP"}, "T-HIST.$01"}, {{"+"}, "T-HIST.$01"},
+      {{"123"}, "T-HIST.$123"}, {{"-1"}, "T-HIST.$255"}, {{""}, "T-HIST.$01"},
+  };
+  for (const auto& c : cases) {
+    std::string arg = c.args.empty() ? "(none)" : "«" + c.args[0] + "»";
+    NodeDir node;
+    node.Write("HORAX.CTL", "");
+    RunResult r = node.RunBinary(c.args);
+    EXPECT_EQ(r.exit_code, 1) << arg;
+    EXPECT_EQ(WithoutBanner(r.console), "Error reading T-HIST file.\n") << arg;
+    EXPECT_EQ(MaskStamps(node.Read("HORAX.LOG")),
+              DefaultHeader(c.history) +
+                  Dos({"<stamp> Error reading T-HIST file."}))
+        << arg;
+  }
+}
+
+TEST(CommandLineE2eTest, ResetHeaderShowsTaskOne) {
+  for (const char* word : {"RESET", "reset", "Reset"}) {
+    NodeDir node;
+    node.Write("HORAX.CTL", "");
+    node.Write("HORAX.LIM", "");
+    RunResult r = node.RunBinary({word});
+    EXPECT_EQ(r.exit_code, 0) << word << "\n" << r.console;
+    std::string log = MaskStamps(node.Read("HORAX.LOG"));
+    std::string header = DefaultHeader("T-HIST.$01");
+    EXPECT_EQ(log.substr(0, header.size()), header) << word;
+  }
+}
+
+TEST(CommandLineE2eTest, MissingControlFileEndsTheRunWithCodeOne) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, {"7"}, {"RESET"}, {"reset"}}) {
+    std::string arg = args.empty() ? "(none)" : args[0];
+    NodeDir node;
+    node.Write("HORAX.LIM", Dos({"LIMITIN 2:* 600"}));
+    node.Write("T-HIST.$01", HistoryBytes({}));
+    RunResult r = node.RunBinary(args);
+    EXPECT_EQ(r.exit_code, 1) << arg;
+    EXPECT_EQ(WithoutBanner(r.console),
+              "Configuration file HORAX.CTL not found\n")
+        << arg;
+    EXPECT_EQ(node.List(),
+              (std::vector<std::string>{"HORAX.LIM", "T-HIST.$01"}))
+        << arg;
+  }
+}
+
+TEST(CommandLineE2eTest, ControlFileThatIsADirectoryIsNotFound) {
+  NodeDir node;
+  node.MakeDir("horax.ctl");
+  RunResult r = node.RunBinary({});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(WithoutBanner(r.console), "Configuration file HORAX.CTL not found\n");
+  EXPECT_EQ(node.List(), std::vector<std::string>{"horax.ctl"});
 }
 
 }  // namespace
