@@ -1,6 +1,8 @@
 // Adding entries to list files without duplicates, and the flag file.
 #include "limits/list_file.h"
 
+#include <string>
+
 #include "config/failure_report.h"
 #include "text/text_file.h"
 #include "text/words.h"
@@ -79,7 +81,10 @@ Outcome AddEntryToList(RunContext& run, const Str255& entry,
   (void)list.Close();
 
   error = OpenForAppend(files, list_file, OpenMode::kReadWrite, list.out());
-  if (error == kOk) error = files.Write(list.get(), Join({entry, kLineEnd}));
+  // The line end goes behind the entry even when the entry fills 255.
+  std::string line = entry;
+  line += kLineEnd;
+  if (error == kOk) error = files.Write(list.get(), line);
   if (error == kOk) error = list.Close();
   if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
       o.ends()) {

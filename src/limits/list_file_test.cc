@@ -1,0 +1,343 @@
+#include "limits/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+constexpr NodeAddress kRemote{1, 234, 56, 0};
+constexpr const char* kFlag = "HORAX.FLG";
+constexpr std::string_view kFlagContent = "HORAX address list changed";
+
+class ListFileTest : public ::testing::Test {
+ protected:
+  ListFileTest() : run_(Platform{files_, console_, clock_}) {
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    run_.settings.flag_file = kFlag;
+  }
+
+  // The exit code of the add, or -1 when the run goes on.
+  int AddAddress(std::string_view list, bool negated, std::string_view prefix,
+                 const NodeAddress& address = kRemote) {
+    Outcome o = AddAddressToList(run_, address, list, negated, prefix);
+    return o.ends() ? o.exit_code() : -1;
+  }
+  int AddGroup(std::string_view masks, std::string_view list, bool negated,
+               std::string_view prefix) {
+    Outcome o = AddGroupToList(run_, masks, list, negated, prefix);
+    return o.ends() ? o.exit_code() : -1;
+  }
+  std::string Log() {
+    run_.log.Close();
+    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
+    seen_ += log.size();
+    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+    return log;
+  }
+  static std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
+    return text;
+  }
+
+  FakeFileSystem base_;
+  FaultyFileSystem files_{base_};
+  RecordingConsole console_;
+  FixedClock clock_;
+  RunContext run_;
+  std::size_t seen_ = 0;
+};
+
+TEST(ToggleNegationTest, Cases) {
+  const struct {
+    const char* word;
+    bool negated;
+    const char* after;
+  } cases[] = {
+      {"1:234/*", false, "1:234/*"},   {"!1:234/*", false, "!1:234/*"},
+      {"1:234/*", true, "!1:234/*"},   {"!1:234/*", true, "1:234/*"},
+      {"!!1:234/*", true, "!1:234/*"}, {"ALL", true, "!ALL"},
+      {"!", true, ""},                 {"", true, "!"},
+  };
+  for (const auto& c : cases) {
+    Str255 word = c.word;
+    ToggleNegation(word, c.negated);
+    EXPECT_EQ(word, c.after) << c.word << " " << c.negated;
+  }
+}
+
+// The worked entries: what each add appends and logs.
+TEST_F(ListFileTest, EntriesAsWritten) {
+  const struct {
+    const char* masks;  // null for an address entry
+    bool negated;
+    const char* prefix;
+    const char* line;
+    const char* log;
+  } cases[] = {
+      {nullptr, false, "", " 1:234/56.0", " 1:234/56.0 is added to L.LST"},
+      {nullptr, true, "", " !1:234/56.0", " !1:234/56.0 is added to L.LST"},
+      {"1:234/* !1:234/56", false, "", "  1:234/* !1:234/56",
+       "Group   1:234/* !1:234/56 is added to L.LST"},
+      {"1:234/* !1:234/56", true, "", "  !1:234/* 1:234/56",
+       "Group   !1:234/* 1:234/56 is added to L.LST"},
+      {nullptr, false, "X", "X 1:234/56.0", "X 1:234/56.0 is added to L.LST"},
+      {"1:234/* !1:234/56", false, "X", "X  1:234/* !1:234/56",
+       "Group X  1:234/* !1:234/56 is added to L.LST"},
+      {"1:234/*", false, "", "  1:234/*", "Group   1:234/* is added to L.LST"},
+      {"1:234/*   1:235/*", false, "P Q", "P Q  1:234/* 1:235/*",
+       "Group P Q  1:234/* 1:235/* is added to L.LST"},
+  };
+  for (const auto& c : cases) {
+    base_.SetFile("L.LST", "");
+    int exit_code = c.masks == nullptr
+                        ? AddAddress("L.LST", c.negated, c.prefix)
+                        : AddGroup(c.masks, "L.LST", c.negated, c.prefix);
+    EXPECT_EQ(exit_code, -1) << c.line;
+    EXPECT_EQ(base_.GetFile("L.LST"), Dos({c.line})) << c.line;
+    EXPECT_EQ(Log(), Lines({c.log})) << c.line;
+  }
+  EXPECT_EQ(console_.text(), "");
+}
+
+TEST_F(ListFileTest, MissingListsAreCreated) {
+  EXPECT_EQ(AddAddress("PLAIN.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("PLAIN.LST"), Dos({" 1:234/56.0"}));
+  EXPECT_EQ(AddAddress("NEG.LST", true, ""), -1);
+  EXPECT_EQ(base_.GetFile("NEG.LST"), Dos({"All", " !1:234/56.0"}));
+  EXPECT_EQ(AddGroup("1:2/*", "GROUP.LST", true, "Y"), -1);
+  EXPECT_EQ(base_.GetFile("GROUP.LST"), Dos({"All", "Y  !1:2/*"}));
+}
+
+TEST_F(ListFileTest, ProbesAreLoggedWhileDetailLoggingIsOn) {
+  run_.log_active = true;
+  EXPECT_EQ(AddAddress("NEG.LST", true, ""), -1);
+  EXPECT_EQ(AddAddress("NEG.LST", true, ""), -1);
+  EXPECT_EQ(Log(), Lines({"File NEG.LST exists result: FALSE",
+                          "File HORAX.FLG exists result: FALSE",
+                          " !1:234/56.0 is added to NEG.LST",
+                          "File NEG.LST exists result: TRUE"}));
+}
+
+TEST_F(ListFileTest, FlagIsRaisedOnceAndNeverRewritten) {
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile(kFlag), kFlagContent);
+  base_.SetFile(kFlag, "old");
+  EXPECT_EQ(AddAddress("L.LST", false, "", NodeAddress{1, 234, 57, 0}), -1);
+  EXPECT_EQ(base_.GetFile(kFlag), "old");
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({" 1:234/56.0", " 1:234/57.0"}));
+}
+
+TEST_F(ListFileTest, NoFlagWithoutAName) {
+  run_.settings.flag_file = "";
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.FileNames(), (std::vector<std::string>{"HORAX.LOG", "L.LST"}));
+}
+
+TEST_F(ListFileTest, DuplicateChangesNothing) {
+  const std::string list = Dos({"All", "X !1:2/3.0", "X !1:234/56.0", "Z"});
+  base_.SetFile("NEG.LST", list);
+  EXPECT_EQ(AddAddress("NEG.LST", true, "X"), -1);
+  EXPECT_EQ(base_.GetFile("NEG.LST"), list);
+  EXPECT_FALSE(base_.HasFile(kFlag));
+  EXPECT_EQ(Log(), "");
+  // The group entry too, however its masks were spaced.
+  base_.SetFile("G.LST", Dos({"  1:234/* 1:235/*"}));
+  EXPECT_EQ(AddGroup("1:234/*     1:235/*", "G.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("G.LST"), Dos({"  1:234/* 1:235/*"}));
+  EXPECT_EQ(Log(), "");
+}
+
+// Only the very same line is a duplicate.
+TEST_F(ListFileTest, DuplicateTestIsExact) {
+  const char* near_lines[] = {" 1:234/56.0 ", "1:234/56.0", "  1:234/56.0",
+                              " 1:234/56.00", "x 1:234/56.0", " !1:234/56.0",
+                              " 1:234/56.0\t"};
+  for (const char* line : near_lines) {
+    base_.SetFile("L.LST", Dos({line}));
+    EXPECT_EQ(AddAddress("L.LST", false, ""), -1) << "«" << line << "»";
+    EXPECT_EQ(base_.GetFile("L.LST"), Dos({line, " 1:234/56.0"}))
+        << "«" << line << "»";
+  }
+  base_.SetFile("L.LST", Dos({"X  1:234/*"}));
+  EXPECT_EQ(AddGroup("1:234/*", "L.LST", false, "x"), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({"X  1:234/*", "x  1:234/*"}));
+}
+
+TEST_F(ListFileTest, LastLineWithoutLineEnd) {
+  // Already there, only without its line end: a duplicate.
+  base_.SetFile("L.LST", "A\r\n 1:234/56.0");
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), "A\r\n 1:234/56.0");
+  // Something else: the entry goes on behind it, on the same line.
+  base_.SetFile("L.LST", "A\r\n 1:2/3.0");
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), "A\r\n 1:2/3.0 1:234/56.0\r\n");
+}
+
+TEST_F(ListFileTest, EndMarkIsOverwritten) {
+  base_.SetFile("L.LST", Dos({"A"}) + "\x1a");
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({"A", " 1:234/56.0"}));
+  // Lines behind an end mark are not read: no duplicate there.
+  base_.SetFile("L.LST", Dos({"A"}) + "\x1a" + Dos({" 1:234/56.0"}));
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({"A", " 1:234/56.0"}));
+}
+
+TEST_F(ListFileTest, LongEntryIsCutAndFoundAgain) {
+  const std::string prefix(300, 'p');
+  const std::string entry = prefix.substr(0, 255);
+  EXPECT_EQ(AddAddress("L.LST", false, prefix), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({entry}));
+  EXPECT_EQ(AddAddress("L.LST", false, prefix), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({entry}));
+  // The next entry goes on a line of its own.
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile("L.LST"), Dos({entry, " 1:234/56.0"}));
+  // A stored line longer than 255 characters is compared by its start.
+  base_.SetFile("M.LST", Dos({entry + "tail"}));
+  EXPECT_EQ(AddAddress("M.LST", false, prefix), -1);
+  EXPECT_EQ(base_.GetFile("M.LST"), Dos({entry + "tail"}));
+}
+
+// A file that the probe did not see but that is there after all is used
+// as it stands: no "All" written into it, and its lines are searched.
+TEST_F(ListFileTest, FileFoundAfterAllIsUsedAsItStands) {
+  base_.SetFile("NEG.LST", Dos({"X", " !1:234/56.0"}));
+  files_.FailOn(FileOp::kOpen, "NEG.LST", kTooManyOpenFiles);
+  EXPECT_EQ(AddAddress("NEG.LST", true, ""), -1);
+  EXPECT_EQ(base_.GetFile("NEG.LST"), Dos({"X", " !1:234/56.0"}));
+  files_.FailOn(FileOp::kOpen, "NEG.LST", kTooManyOpenFiles);
+  EXPECT_EQ(AddAddress("NEG.LST", true, "", NodeAddress{1, 234, 57, 0}), -1);
+  EXPECT_EQ(base_.GetFile("NEG.LST"),
+            Dos({"X", " !1:234/56.0", " !1:234/57.0"}));
+}
+
+struct FailureCase {
+  const char* what;
+  bool exists;  // the list file is there before
+  bool negated;
+  FileOp op;
+  int nth;  // of the operation on the list file
+  const char* message;
+  const char* list_after;  // null when the list file is gone
+};
+
+// Each failing step of an add ends the run with its message; nothing says
+// the entry was added.
+TEST_F(ListFileTest, FailingStepsEndTheRun) {
+  const FailureCase cases[] = {
+      // Opens: the probe, the creation or the reading, the appending.
+      {"create", false, false, FileOp::kOpen, 2, "Error opening L.LST", nullptr},
+      {"open to read", true, false, FileOp::kOpen, 2, "Error opening L.LST",
+       "A\r\n"},
+      {"open to append", true, false, FileOp::kOpen, 3, "Error writing L.LST",
+       "A\r\n"},
+      {"write entry", true, false, FileOp::kWrite, 1, "Error writing L.LST",
+       "A\r\n"},
+      {"close entry", true, false, FileOp::kClose, 3, "Error writing L.LST",
+       "A\r\n 1:234/56.0\r\n"},
+      {"write entry of new", false, false, FileOp::kWrite, 1,
+       "Error writing L.LST", ""},
+      {"write All", false, true, FileOp::kWrite, 1, "Error writing L.LST",
+       nullptr},
+      {"close after All", false, true, FileOp::kClose, 1,
+       "Error writing L.LST", nullptr},
+  };
+  for (const FailureCase& c : cases) {
+    FakeFileSystem base;
+    if (c.exists) base.SetFile("L.LST", "A\r\n");
+    FaultyFileSystem faulty(base);
+    faulty.FailOn(c.op, "L.LST", kDiskFull, c.nth);
+    RecordingConsole console;
+    FixedClock clock;
+    RunContext run(Platform{faulty, console, clock});
+    ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
+    run.settings.flag_file = kFlag;
+    Outcome o = AddAddressToList(run, kRemote, "L.LST", c.negated, "");
+    ASSERT_TRUE(o.ends()) << c.what;
+    EXPECT_EQ(o.exit_code(), 1) << c.what;
+    EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
+    run.log.Close();
+    // Detail logging is off here: the log stays empty.
+    EXPECT_EQ(base.GetFile("HORAX.LOG"), "") << c.what;
+    EXPECT_FALSE(base.HasFile(kFlag)) << c.what;
+    if (c.list_after == nullptr) {
+      EXPECT_FALSE(base.HasFile("L.LST")) << c.what;
+    } else {
+      EXPECT_EQ(base.GetFile("L.LST"), c.list_after) << c.what;
+    }
+    EXPECT_EQ(faulty.injected(), 1) << c.what;
+    EXPECT_EQ(base.open_files(), 0) << c.what;
+  }
+}
+
+TEST_F(ListFileTest, FailureIsLoggedWhileDetailLoggingIsOn) {
+  run_.log_active = true;
+  files_.FailOn(FileOp::kWrite, "L.LST", kDiskFull);
+  EXPECT_EQ(AddGroup("1:2/*", "L.LST", false, ""), 1);
+  EXPECT_EQ(Log(), Lines({"File L.LST exists result: FALSE",
+                          "Error writing L.LST"}));
+}
+
+// The flag file is not tested: a failure there leaves the entry and its
+// log line in place.
+TEST_F(ListFileTest, FailingFlagIsDropped) {
+  files_.FailOn(FileOp::kWrite, kFlag, kDiskFull);
+  EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
+  EXPECT_EQ(base_.GetFile(kFlag), "");
+  EXPECT_EQ(Log(), Lines({" 1:234/56.0 is added to L.LST"}));
+  files_.FailOn(FileOp::kOpen, "FLAG\\X.FLG", kPathNotFound, 1, true);
+  run_.settings.flag_file = "FLAG\\X.FLG";
+  EXPECT_EQ(AddAddress("L.LST", false, "", NodeAddress{1, 2, 3, 4}), -1);
+  EXPECT_EQ(Log(), Lines({" 1:2/3.4 is added to L.LST"}));
+  EXPECT_EQ(console_.text(), "");
+}
+
+TEST_F(ListFileTest, CreateNegatedList) {
+  for (CheckMode mode : {CheckMode::kUntested, CheckMode::kImmediate}) {
+    (void)base_.Erase("NEG.LST");
+    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", mode).ends());
+    EXPECT_EQ(base_.GetFile("NEG.LST"), "All\r\n");
+    // An existing file is left alone.
+    base_.SetFile("NEG.LST", "keep");
+    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", mode).ends());
+    EXPECT_EQ(base_.GetFile("NEG.LST"), "keep");
+  }
+  EXPECT_FALSE(base_.HasFile(kFlag));
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ListFileTest, CreateNegatedListFailures) {
+  // Untested: the caller goes on and nothing is said.
+  files_.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull);
+  EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", CheckMode::kUntested).ends());
+  EXPECT_EQ(console_.text(), "");
+  // Under the immediate check: the run stops with the error number.
+  const std::pair<FileOp, DosError> cases[] = {{FileOp::kOpen, kPathNotFound},
+                                               {FileOp::kWrite, kDiskFull},
+                                               {FileOp::kClose, kAccessDenied}};
+  for (const auto& [op, error] : cases) {
+    (void)base_.Erase("NEG.LST");
+    files_.FailOn(op, "NEG.LST", error, 1);
+    console_.clear();
+    Outcome o = CreateNegatedList(run_, "NEG.LST", CheckMode::kImmediate);
+    ASSERT_TRUE(o.ends()) << error;
+    EXPECT_EQ(o.exit_code(), error);
+    std::string number = std::to_string(error);
+    number.insert(0, 3 - number.size(), '0');
+    EXPECT_EQ(console_.text(),
+              "Runtime error " + number + " at CreateNegatedList.\n");
+  }
+}
+
+}  // namespace
+}  // namespace horax
