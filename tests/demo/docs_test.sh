@@ -1,0 +1,62 @@
+#!/bin/sh
+# The README and the manual page show the example node as it is, and the
+# README's "try it by hand" commands print what the README says.
+#   sh docs_test.sh SOURCE_DIR BUILD_DIR_OF_THE_PROGRAMS
+set -eu
+source_dir=$1
+programs=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/horax-docs.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The fenced block after the line "<!-- $2 -->" of the README.
+readme_block() {
+  awk -v marker="<!-- $1 -->" '
+    $0 == marker { found = 1; next }
+    found == 1 && /^```/ { found = 2; next }
+    found == 2 && /^```/ { exit }
+    found == 2 { print }' "$source_dir/README.md"
+}
+
+# The lines between ".\" begin NAME" and ".\" end NAME" of the manual page,
+# with the roff escapes taken back.
+man_block() {
+  awk -v begin=".\\\\\" begin $1" -v end=".\\\\\" end $1" '
+    $0 == begin { found = 1; next }
+    $0 == end { exit }
+    found && $0 != ".EX" && $0 != ".EE" { print }' "$source_dir/doc/horax.1" |
+    sed -e 's/^\\&//' -e 's/\\-/-/g' -e 's/\\e/\\/g'
+}
+
+for f in HORAX.CTL HORAX.LIM; do
+  tr -d '\r' <"$source_dir/examples/node/$f" >"$work/$f.expected"
+  if ! grep -q "$(printf '\r$')" "$source_dir/examples/node/$f"; then
+    fail "examples/node/$f lost its CR LF line ends"
+  fi
+  readme_block "examples/node/$f" >"$work/$f.readme"
+  diff -u "$work/$f.expected" "$work/$f.readme" ||
+    fail "README.md shows another examples/node/$f"
+  man_block "examples/node/$f" >"$work/$f.man"
+  diff -u "$work/$f.expected" "$work/$f.man" ||
+    fail "doc/horax.1 shows another examples/node/$f"
+done
+
+# The README's commands, with the programs of this build on the PATH.
+readme_block "test: try-by-hand" |
+  sed "s#^PATH=\$PWD/build:#PATH=$programs:#" >"$work/try.sh"
+readme_block "output: try-by-hand" >"$work/try.expected"
+grep -q "^PATH=$programs:" "$work/try.sh" || fail "the try-by-hand block sets no PATH"
+(cd "$source_dir" && NO_COLOR=1 sh -e "$work/try.sh") >"$work/try.out" 2>&1 ||
+  fail "the try-by-hand commands failed"
+diff -u "$work/try.expected" "$work/try.out" ||
+  fail "the try-by-hand commands print something else than the README says"
+
+if [ "$failures" -ne 0 ]; then
+  echo "docs: 0 passed, 1 failed"
+  exit 1
+fi
+echo "docs: 1 passed, 0 failed"

@@ -1,0 +1,137 @@
+// Runs of the built horax-session: it writes what HORAX reads, refuses what
+// is no history file, and says how it is used.
+#include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "support/node_dir.h"
+
+namespace horax {
+namespace {
+
+const std::string kUsage =
+    "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
+    "Appends one session to the mailer's history file FILE (made with its\n"
+    "marker when missing), so that HORAX can account it when run next.\n"
+    "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
+    "  ADDRESS  the remote address, zone:net/node or zone:net/node.point\n"
+    "  SECONDS  the length of the session, a whole number from 0 to 2147483647\n"
+    "  in|out   an inbound or an outbound session, in any letter case\n"
+    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
+
+RunResult RunSession(const NodeDir& node, std::vector<std::string> args) {
+  args.insert(args.begin(), HORAX_SESSION_BINARY_PATH);
+  return RunProcess(node.path(), args);
+}
+
+// The record as the mailer lays it out: the fields, all other bytes zero.
+std::string Record(const NodeAddress& a, std::int32_t seconds,
+                   std::uint16_t flags) {
+  std::string r(kSessionRecordSize, '\0');
+  unsigned char* p = reinterpret_cast<unsigned char*>(r.data());
+  EncodeFixed16(p, a.zone);
+  EncodeFixed16(p + 2, a.net);
+  EncodeFixed16(p + 4, a.node);
+  EncodeFixed16(p + 6, a.point);
+  EncodeFixed32(p + 12, static_cast<std::uint32_t>(seconds));
+  EncodeFixed16(p + 26, flags);
+  return r;
+}
+
+TEST(SessionToolE2eTest, WritesWhatHoraxReads) {
+  NodeDir node;
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  node.Write("HORAX.LIM", Dos({"LIMITALL ALL 600"}));
+
+  RunResult first = RunSession(node, {"T-HIST.$01", "2:5020/1000", "900", "in"});
+  EXPECT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.console,
+            "Inbound session of 900 seconds with 2:5020/1000.0 written to new "
+            "T-HIST.$01.\n");
+  RunResult second =
+      RunSession(node, {"t-hist.$01", "2:5030/300.1", "700", "OUT"});
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.console,
+            "Outbound session of 700 seconds with 2:5030/300.1 appended to "
+            "t-hist.$01.\n");
+  EXPECT_EQ(node.List(),
+            (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM", "T-HIST.$01"}));
+  EXPECT_EQ(node.Read("T-HIST.$01"),
+            HistoryBytes({Record({2, 5020, 1000, 0}, 900, kFlagInbound),
+                          Record({2, 5030, 300, 1}, 700, kFlagOutbound)}));
+
+  // HORAX takes the newest session, outbound, 700 seconds.
+  RunResult horax = node.RunBinary({"1"});
+  EXPECT_EQ(horax.exit_code, 0) << horax.console;
+  EXPECT_EQ(ParseTotals(node.Read("HORAX.DAT")),
+            (std::vector<TotalsRecord>{{{2, 5030, 300, 1}, 0, 700, 700}}));
+  EXPECT_EQ(node.Read("HORAX.LST"), Dos({" 2:5030/300.1"}));
+}
+
+TEST(SessionToolE2eTest, RefusesWhatIsNoHistoryFileAndLeavesItAlone) {
+  NodeDir node;
+  const std::string wrong_order =
+      std::string("\x00\xF1", 2) + Record({1, 2, 3, 0}, 60, kFlagInbound);
+  node.Write("T-HIST.$01", wrong_order);
+  node.Write("HORAX.LST", Dos({" 1:2/3.0"}));
+  struct Case {
+    std::string file;
+    std::string content;
+  };
+  for (const Case& c : {Case{"T-HIST.$01", wrong_order},
+                        Case{"horax.lst", Dos({" 1:2/3.0"})}}) {
+    RunResult r = RunSession(node, {c.file, "1:2/3", "60", "in"});
+    EXPECT_EQ(r.exit_code, 1) << c.file;
+    EXPECT_EQ(r.console,
+              c.file +
+                  " is no history file (its first two bytes are not the "
+                  "marker 241); the file is left as it was.\n");
+  }
+  EXPECT_EQ(node.Read("T-HIST.$01"), wrong_order);
+  EXPECT_EQ(node.Read("HORAX.LST"), Dos({" 1:2/3.0"}));
+}
+
+TEST(SessionToolE2eTest, FilesThatCannotBeWrittenEndWithOne) {
+  NodeDir node;
+  node.MakeDir("TMAIL");
+  struct Case {
+    std::string file;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"NODIR/T-HIST.$01", "Error opening NODIR/T-HIST.$01 (error 3).\n"},
+      {"TMAIL", "Error opening TMAIL (error 5).\n"},
+      {"/dev/full",
+       "Error writing /dev/full (error 101); the file is left as it was.\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunSession(node, {c.file, "1:2/3", "60", "in"});
+    EXPECT_EQ(r.exit_code, 1) << c.file;
+    EXPECT_EQ(r.console, c.console);
+  }
+  EXPECT_EQ(node.List(), std::vector<std::string>{"TMAIL"});
+}
+
+TEST(SessionToolE2eTest, BadArgumentsShowTheUsageAndExitTwo) {
+  NodeDir node;
+  struct Case {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {{}, "Expected 4 arguments, got 0."},
+      {{"T-HIST.$01", "2:5020/1000", "900"}, "Expected 4 arguments, got 3."},
+      {{"T-HIST.$01", "2:5020", "900", "in"}, "Bad ADDRESS: 2:5020"},
+      {{"T-HIST.$01", "2:5020/1000", "-900", "in"}, "Bad SECONDS: -900"},
+      {{"T-HIST.$01", "2:5020/1000", "900", "up"},
+       "Bad direction: up (in or out)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunSession(node, c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.complaint;
+    EXPECT_EQ(r.console, c.complaint + "\n" + kUsage);
+  }
+  EXPECT_TRUE(node.List().empty());
+}
+
+}  // namespace
+}  // namespace horax

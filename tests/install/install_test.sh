@@ -1,0 +1,66 @@
+#!/bin/sh
+# Installs the build into a temporary prefix, as cmake --install and
+# make install PREFIX=... do, and runs what was installed.
+#   sh install_test.sh CMAKE BUILD_DIR SOURCE_DIR
+set -eu
+cmake=$1
+build=$2
+source_dir=$3
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/horax-install.XXXXXX")
+node=$(mktemp -d "${TMPDIR:-/tmp}/horax-node.XXXXXX")
+trap 'rm -rf "$prefix" "$node"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/horax bin/horax-session; do
+  [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
+done
+cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
+  fail "share/man/man1/horax.1 is not the manual page"
+for f in HORAX.CTL HORAX.LIM; do
+  cmp -s "$source_dir/examples/node/$f" \
+    "$prefix/share/doc/horax/examples/node/$f" ||
+    fail "share/doc/horax/examples/node/$f differs from examples/node/$f"
+done
+cmp -s "$source_dir/README.md" "$prefix/share/doc/horax/README.md" ||
+  fail "share/doc/horax/README.md is not the README"
+
+# The installed horax: help ends with 5.
+code=0
+out=$(cd "$node" && NO_COLOR=1 "$prefix/bin/horax" /?) || code=$?
+[ "$code" -eq 5 ] || fail "horax /? ended with $code, not 5"
+expected='HORAX 0.90beta. Release Candidate #1   Session time limits for FidoNet nodes
+Written by the HORAX developers for node operators.
+Compiled 14/03/1998.
+Just run HORAX.EXE after each session.
+Command line switch RESET can be used to reset
+all time limits to 0'
+[ "$out" = "$expected" ] || fail "horax /? printed: $out"
+
+# The installed example node with an installed horax-session: one session
+# over the limit of the first rule ends on HORAX.LST.
+cp "$prefix/share/doc/horax/examples/node/"* "$node/"
+(cd "$node" && "$prefix/bin/horax-session" 'T-HIST.$01' 2:5020/1000 5401 in \
+  >/dev/null) || fail "horax-session failed"
+code=0
+(cd "$node" && NO_COLOR=1 "$prefix/bin/horax" >/dev/null) || code=$?
+[ "$code" -eq 0 ] || fail "horax on the example node ended with $code"
+[ "$(cat "$node/HORAX.LST" 2>/dev/null)" = "$(printf ' 2:5020/1000.0\r')" ] ||
+  fail "HORAX.LST of the example node is not as expected"
+
+# The manual page is valid roff for man.
+if command -v groff >/dev/null 2>&1; then
+  warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/horax.1" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about horax.1: $warnings"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "install: 0 passed, 1 failed"
+  exit 1
+fi
+echo "install: 1 passed, 0 failed"
