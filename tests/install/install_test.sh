@@ -22,6 +22,8 @@ for f in bin/horax bin/horax-session; do
 done
 cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
   fail "share/man/man1/horax.1 is not the manual page"
+cmp -s "$source_dir/doc/horax-session.1" "$prefix/share/man/man1/horax-session.1" ||
+  fail "share/man/man1/horax-session.1 does not lead to horax(1)"
 for f in HORAX.CTL HORAX.LIM; do
   cmp -s "$source_dir/examples/node/$f" \
     "$prefix/share/doc/horax/examples/node/$f" ||
