@@ -1,5 +1,6 @@
 // Runs of the built binary: help, bad command lines, task numbers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,41 @@ TEST(CommandLineE2eTest, HelpShowsUsageAndExitsFive) {
         << word;
   }
   EXPECT_TRUE(node.List().empty());
+}
+
+// On a terminal the screen is cleared and the banner coloured, unless
+// NO_COLOR is set; `script` gives the run a terminal.
+TEST(CommandLineE2eTest, BannerColoursOnlyOnATerminal) {
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
+  NodeDir node;
+  const std::string usage =
+      "Just run HORAX.EXE after each session.\r\n"
+      "Command line switch RESET can be used to reset\r\n"
+      "all time limits to 0\r\n";
+  const struct {
+    const char* env;
+    std::string console;
+  } cases[] = {
+      {"env -u NO_COLOR",
+       "\x1b[2J\x1b[H"
+       "\x1b[97mHORAX 0.90beta. Release Candidate #1"
+       "\x1b[96m   Session time limits for FidoNet nodes\r\n"
+       "\x1b[93mWritten by the HORAX developers for node operators.\r\n"
+       "\x1b[37mCompiled 14/03/1998.\x1b[37m\r\n" + usage},
+      {"env NO_COLOR=1",
+       "HORAX 0.90beta. Release Candidate #1   Session time limits for "
+       "FidoNet nodes\r\n"
+       "Written by the HORAX developers for node operators.\r\n"
+       "Compiled 14/03/1998.\r\n" + usage},
+  };
+  for (const auto& c : cases) {
+    std::string command = "script -qec '" + std::string(c.env) + " " +
+                          HoraxBinary() + " /?' /dev/null </dev/null";
+    RunResult r = RunProcess(node.path(), {"/bin/sh", "-c", command});
+    if (r.console.empty()) GTEST_SKIP() << "no terminal to be had";
+    EXPECT_EQ(r.exit_code, 5) << c.env;
+    EXPECT_EQ(r.console, c.console) << c.env;
+  }
 }
 
 TEST(CommandLineE2eTest, TwoArgumentsAreRefusedWithoutUsage) {
