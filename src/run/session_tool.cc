@@ -72,9 +72,8 @@ bool ParseDirection(std::string_view text, SessionDirection* direction) {
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (lower == "in") *direction = kInbound;
-  else if (lower == "out") *direction = kOutbound;
-  else return false;
+  if (lower != "in" && lower != "out") return false;
+  *direction = lower == "in" ? kInbound : kOutbound;
   return true;
 }
 
