@@ -16,10 +16,11 @@ namespace {
 
 constexpr NodeAddress kRemote{1, 234, 56, 0};
 
-// HORAX.DAT of `count` records: the session's address first, then others,
-// every tenth of them in the group's net.
+// HORAX.DAT of `count` records: others first, every tenth of them in the
+// group's net, and the session's address last, so that the accounting
+// searches the whole file too.
 std::string ManyTotals(std::size_t count) {
-  std::string bytes = TotalsBytes({{kRemote, 1, 1, 2}});
+  std::string bytes;
   bytes.reserve(count * kTotalsRecordSize);
   unsigned char record[kTotalsRecordSize];
   for (std::size_t i = 1; i < count; ++i) {
@@ -29,6 +30,7 @@ std::string ManyTotals(std::size_t count) {
     EncodeTotalsRecord({a, 1, 2, 3}, record);
     bytes.append(reinterpret_cast<char*>(record), sizeof record);
   }
+  bytes += TotalsBytes({{kRemote, 1, 1, 2}});
   return bytes;
 }
 
@@ -80,7 +82,7 @@ long PeakForRecords(std::size_t count) {
   EXPECT_FALSE(node.Exists("TWO.LST")) << count;
   std::string totals = node.Read("HORAX.DAT");
   EXPECT_EQ(totals.size(), count * kTotalsRecordSize) << count;
-  EXPECT_EQ(ParseTotals(totals.substr(0, kTotalsRecordSize)),
+  EXPECT_EQ(ParseTotals(totals.substr(totals.size() - kTotalsRecordSize)),
             (std::vector<TotalsRecord>{{kRemote, 701, 1, 702}}))
       << count;
   return m.max_rss_kb;
