@@ -83,7 +83,7 @@ TEST(AddressTest, ParseAddress) {
 
 TEST(AddressTest, ParseAddressReadsBackEveryFormattedAddress) {
   const NodeAddress addresses[] = {
-      {0, 0, 0, 0}, {2, 5020, 9999, 0}, {65535, 65535, 65535, 65535},
+      {0, 0, 0, 0}, {2, 5020, 9999, 0},   {65535, 65535, 65535, 65535},
       {1, 2, 3, 4}, {32768, 32767, 1, 0},
   };
   for (const NodeAddress& a : addresses) {

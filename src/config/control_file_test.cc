@@ -27,36 +27,67 @@ TEST(ControlFileTest, ApplyControlLine) {
     const char* log;
   } cases[] = {
       {{}, kDefaultOwnAddress, "", "", "HORAX.LOG"},
-      {{"SYSPATH C:\\TMAIL"}, kDefaultOwnAddress, "C:\\TMAIL\\", "", "HORAX.LOG"},
-      {{"SYSPATH C:\\TMAIL\\   "}, kDefaultOwnAddress, "C:\\TMAIL\\", "",
+      {{"SYSPATH C:\\TMAIL"},
+       kDefaultOwnAddress,
+       "C:\\TMAIL\\",
+       "",
+       "HORAX.LOG"},
+      {{"SYSPATH C:\\TMAIL\\   "},
+       kDefaultOwnAddress,
+       "C:\\TMAIL\\",
+       "",
        "HORAX.LOG"},
       {{"SYSPATH C:"}, kDefaultOwnAddress, "C:\\", "", "HORAX.LOG"},
-      {{"SYSPATH /var/tmail/"}, kDefaultOwnAddress, "/var/tmail/\\", "",
+      {{"SYSPATH /var/tmail/"},
+       kDefaultOwnAddress,
+       "/var/tmail/\\",
+       "",
        "HORAX.LOG"},
-      {{"SYSPATH    d:\\t m\\  "}, kDefaultOwnAddress, "d:\\t m\\", "",
+      {{"SYSPATH    d:\\t m\\  "},
+       kDefaultOwnAddress,
+       "d:\\t m\\",
+       "",
        "HORAX.LOG"},
-      {{"SYSPATH C:\\A", "SYSPATH"}, kDefaultOwnAddress, "C:\\A\\", "",
+      {{"SYSPATH C:\\A", "SYSPATH"},
+       kDefaultOwnAddress,
+       "C:\\A\\",
+       "",
        "HORAX.LOG"},  // no blank: no setting
       {{"SYSPATH C:\\A", "SYSPATH "}, kDefaultOwnAddress, "", "", "HORAX.LOG"},
-      {{"SYSPATH C:\\A", "SYSPATH    "}, kDefaultOwnAddress, "", "",
+      {{"SYSPATH C:\\A", "SYSPATH    "},
+       kDefaultOwnAddress,
+       "",
+       "",
        "HORAX.LOG"},
       {{"LOG  x.log"}, kDefaultOwnAddress, "", "", " x.log"},
       {{"LOG a.log", "LOG b.log"}, kDefaultOwnAddress, "", "", "b.log"},
       {{"LOG "}, kDefaultOwnAddress, "", "", ""},
-      {{"FLAG c:\\tmail\\limits.flg "}, kDefaultOwnAddress, "",
-       "c:\\tmail\\limits.flg ", "HORAX.LOG"},
-      {{"log Mixed.Log", "Flag F.flg", "syspath c:\\x"}, kDefaultOwnAddress,
-       "c:\\x\\", "F.flg", "Mixed.Log"},
+      {{"FLAG c:\\tmail\\limits.flg "},
+       kDefaultOwnAddress,
+       "",
+       "c:\\tmail\\limits.flg ",
+       "HORAX.LOG"},
+      {{"log Mixed.Log", "Flag F.flg", "syspath c:\\x"},
+       kDefaultOwnAddress,
+       "c:\\x\\",
+       "F.flg",
+       "Mixed.Log"},
       {{" LOG x.log"}, kDefaultOwnAddress, "", "", "HORAX.LOG"},
       {{"LOG\tx.log"}, kDefaultOwnAddress, "", "", "HORAX.LOG"},
-      {{"LOGFILE x.log", "LOGx.log", "LOG"}, kDefaultOwnAddress, "", "",
+      {{"LOGFILE x.log", "LOGx.log", "LOG"},
+       kDefaultOwnAddress,
+       "",
+       "",
        "HORAX.LOG"},
       {{"ADDRESS 2:345/678.1"}, {2, 345, 678, 1}, "", "", "HORAX.LOG"},
       {{"ADDRESS 2:345/678.1 "}, {2, 345, 678, 0}, "", "", "HORAX.LOG"},
       {{"ADDRESS  2:345/678.1"}, {2, 345, 678, 1}, "", "", "HORAX.LOG"},
       {{"ADDRESS 2:345/678"}, {2, 345, 0, 678}, "", "", "HORAX.LOG"},
       {{"ADDRESS "}, {0, 0, 0, 0}, "", "", "HORAX.LOG"},
-      {{"address 1:2/3.4", "ADDRESS 5:6/7.8"}, {5, 6, 7, 8}, "", "",
+      {{"address 1:2/3.4", "ADDRESS 5:6/7.8"},
+       {5, 6, 7, 8},
+       "",
+       "",
        "HORAX.LOG"},
   };
   for (const auto& c : cases) {
@@ -82,12 +113,9 @@ TEST(ControlFileTest, HistoryFileName) {
     int task;
     const char* name;
   } cases[] = {
-      {"", 1, "T-HIST.$01"},
-      {"", 0, "T-HIST.$00"},
-      {"", 7, "T-HIST.$07"},
-      {"", 123, "T-HIST.$123"},
-      {"", 255, "T-HIST.$255"},
-      {"C:\\TMAIL\\", 2, "C:\\TMAIL\\T-HIST.$02"},
+      {"", 1, "T-HIST.$01"},    {"", 0, "T-HIST.$00"},
+      {"", 7, "T-HIST.$07"},    {"", 123, "T-HIST.$123"},
+      {"", 255, "T-HIST.$255"}, {"C:\\TMAIL\\", 2, "C:\\TMAIL\\T-HIST.$02"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HistoryFileName(c.sys_path, static_cast<std::uint8_t>(c.task)),
@@ -162,15 +190,14 @@ TEST(ControlFileTest, CommentsAndLongLines) {
     const char* log;
   } cases[] = {
       {"comment line", Dos({";LOG a.log", "LOG b.log;LOG c.log"}), "b.log"},
-      {"long line cut to 255",
-       Dos({"LOG " + std::string(300, 'L'), "FLAG x"}),
+      {"long line cut to 255", Dos({"LOG " + std::string(300, 'L'), "FLAG x"}),
        nullptr},
       {"rest of a long line skipped",
        Dos({"LOG b.log", std::string(255, '-') + "LOG hidden.log"}), "b.log"},
-      {"lines ended by LF only read as one",
-       "LOG a.log\nLOG b.log\n", "a.log\nLOG b.log\n"},
-      {"Ctrl-Z hides the rest", Dos({"LOG a.log"}) + "\x1a" + Dos({"LOG b.log"}),
-       "a.log"},
+      {"lines ended by LF only read as one", "LOG a.log\nLOG b.log\n",
+       "a.log\nLOG b.log\n"},
+      {"Ctrl-Z hides the rest",
+       Dos({"LOG a.log"}) + "\x1a" + Dos({"LOG b.log"}), "a.log"},
       {"no line end at the end", "LOG a.log\r\nLOG b.log", "b.log"},
   };
   for (const auto& c : cases) {
@@ -184,8 +211,8 @@ TEST(ControlFileTest, CommentsAndLongLines) {
 }
 
 TEST(ControlFileTest, MissingControlFileEndsTheRunWithCodeOne) {
-  for (DosError error : {kFileNotFound, kPathNotFound, kAccessDenied,
-                         kTooManyOpenFiles}) {
+  for (DosError error :
+       {kFileNotFound, kPathNotFound, kAccessDenied, kTooManyOpenFiles}) {
     FakeFileSystem fake;
     fake.SetFile("HORAX.CTL", Dos({"LOG x.log"}));
     FaultyFileSystem files(fake);
@@ -238,14 +265,31 @@ TEST(ControlFileTest, LogThatCannotBeOpenedIsToldOnceAndTheRunGoesOn) {
   }
 }
 
+TEST(ControlFileTest, LockedLogIsLeftAsItWas) {
+  for (FileOp op : {FileOp::kOpen, FileOp::kRead, FileOp::kTruncate}) {
+    FakeFileSystem fake;
+    fake.SetFile("HORAX.CTL", "");
+    fake.SetFile("HORAX.LOG", "old\r\n\x1a");
+    FaultyFileSystem files(fake);
+    files.FailOn(op, "HORAX.LOG", kAccessDenied);
+    ReadResult r = ReadWith(files);
+    EXPECT_EQ(r.exit_code, -1) << "op " << static_cast<int>(op);
+    EXPECT_EQ(r.console, "Error opening log file HORAX.LOG\n")
+        << "op " << static_cast<int>(op);
+    EXPECT_EQ(fake.GetFile("HORAX.LOG"), "old\r\n\x1a")
+        << "op " << static_cast<int>(op);
+    EXPECT_EQ(fake.open_files(), 0) << "op " << static_cast<int>(op);
+  }
+}
+
 TEST(ControlFileTest, ExistingLogIsAppendedTo) {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", "");
   files.SetFile("HORAX.LOG", "old line\r\n\x1a");
   ReadWith(files, 2);
   EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            "old line\r\n" + Header("", "T-HIST.$02", "2:5020/9999.0",
-                                    "HORAX.LOG", ""));
+            "old line\r\n" +
+                Header("", "T-HIST.$02", "2:5020/9999.0", "HORAX.LOG", ""));
 }
 
 }  // namespace

@@ -64,10 +64,9 @@ TEST(EventLogTest, ALineIsCutTo255CharactersPrefixIncluded) {
   log.Close();
   const std::string p = kTestPrefix;
   EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            p + std::string(235, 'a') + "\r\n" +
-                p + std::string(230, 'b') + "cdefg\r\n" +
-                std::string(255, 'a') + "\r\n" +
-                p + std::string(235, 'a') + "\r\n");
+            p + std::string(235, 'a') + "\r\n" + p + std::string(230, 'b') +
+                "cdefg\r\n" + std::string(255, 'a') + "\r\n" + p +
+                std::string(235, 'a') + "\r\n");
 }
 
 TEST(EventLogTest, ClosedLogDropsEveryLine) {

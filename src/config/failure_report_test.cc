@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -17,7 +18,7 @@ namespace {
 class TestRun {
  public:
   explicit TestRun(FileSystem& files, bool log_active,
-               std::string_view log_name = "HORAX.LOG")
+                   std::string_view log_name = "HORAX.LOG")
       : platform_{files, console_, clock_}, run_(platform_) {
     EXPECT_EQ(run_.log.Open(log_name), kOk);
     run_.log_active = log_active;
@@ -55,15 +56,15 @@ TEST(FailureReportTest, ReportGoesToConsoleAndWhileActiveToTheLog) {
     for (DosError error : {kFileNotFound, kAccessDenied, kReadPastEnd}) {
       FakeFileSystem files;
       TestRun run(files, active);
-      EXPECT_EQ(ExitOf(ReportIoError(*run, error, "Error reading T-HIST file.")),
-                1)
+      EXPECT_EQ(
+          ExitOf(ReportIoError(*run, error, "Error reading T-HIST file.")), 1)
           << "active " << active << " error " << error;
       run->log.Close();
       EXPECT_EQ(run.console().text(), "Error reading T-HIST file.\n");
-      EXPECT_EQ(files.GetFile("HORAX.LOG"),
-                active ? std::string(kTestPrefix) +
-                             "Error reading T-HIST file.\r\n"
-                       : "")
+      EXPECT_EQ(
+          files.GetFile("HORAX.LOG"),
+          active ? std::string(kTestPrefix) + "Error reading T-HIST file.\r\n"
+                 : "")
           << "active " << active << " error " << error;
     }
   }
@@ -153,14 +154,28 @@ TEST(FailureReportTest, FileExistsOnARealDirectory) {
   node.Write("Empty.Dat", "");
   node.MakeDir("SUB");
   node.Write("SUB/In.Sub", "x");
+  node.Write("READONLY.DAT", "r");
+  std::filesystem::permissions(node.PathOf("READONLY.DAT"),
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
   const struct {
     const char* name;
     bool exists;
   } cases[] = {
-      {"HORAX.CTL", true},   {"horax.ctl", true},     {" HORAX.CTL ", true},
-      {"empty.dat", true},   {"sub\\in.sub", true},   {"SUB/IN.SUB", true},
-      {"MISSING.DAT", false}, {"NODIR\\X.DAT", false}, {"SUB", false},
-      {"sub\\", false},      {"", false},             {"HORAX.CTL\\X", false},
+      {"HORAX.CTL", true},
+      {"horax.ctl", true},
+      {" HORAX.CTL ", true},
+      {"empty.dat", true},
+      {"sub\\in.sub", true},
+      {"SUB/IN.SUB", true},
+      {"MISSING.DAT", false},
+      {"NODIR\\X.DAT", false},
+      {"SUB", false},
+      {"sub\\", false},
+      {"", false},
+      {"HORAX.CTL\\X", false},
+      {"readonly.dat", true},
   };
   for (bool active : {false, true}) {
     PosixFileSystem files(node.path());
@@ -188,7 +203,7 @@ TEST(FailureReportTest, FileExistsAnswersFromItsOwnProbe) {
   TestRun run(files, false);
   EXPECT_FALSE(FileExists(*run, "HORAX.DAT"));  // the probe itself failed
   EXPECT_FALSE(FileExists(*run, "OTHER.DAT"));
-  EXPECT_TRUE(FileExists(*run, "HORAX.DAT"));   // whatever failed before
+  EXPECT_TRUE(FileExists(*run, "HORAX.DAT"));  // whatever failed before
   EXPECT_EQ(ExitOf(ReportIoError(*run, kOk, "not shown")), -1);
   EXPECT_EQ(run.console().text(), "");
   EXPECT_EQ(fake.GetFile("HORAX.DAT"), "data");

@@ -29,8 +29,8 @@ const char* ModeName(OpenMode mode) {
 }
 
 constexpr OpenMode kAllModes[] = {OpenMode::kReadOnly, OpenMode::kReadWrite,
-                                  OpenMode::kOpenOrCreate,
-                                  OpenMode::kCreateNew, OpenMode::kCreate};
+                                  OpenMode::kOpenOrCreate, OpenMode::kCreateNew,
+                                  OpenMode::kCreate};
 
 // The whole content of `name` read through the file layer, or "<error N>".
 std::string ReadAll(FileSystem& files, const std::string& name) {
@@ -146,8 +146,8 @@ TEST_F(PosixFileSystemTest, ErrnoMapping) {
 
 TEST_F(PosixFileSystemTest, FullDiskWriteGives101) {
   PosixFileSystem root("/");
-  for (OpenMode mode : {OpenMode::kReadWrite, OpenMode::kOpenOrCreate,
-                        OpenMode::kCreate}) {
+  for (OpenMode mode :
+       {OpenMode::kReadWrite, OpenMode::kOpenOrCreate, OpenMode::kCreate}) {
     FileHandle f = kNoFile;
     ASSERT_EQ(root.Open("/dev/full", mode, &f), kOk) << ModeName(mode);
     EXPECT_EQ(root.Write(f, "line\r\n"), kDiskFull) << ModeName(mode);
@@ -255,13 +255,12 @@ TEST_F(PosixFileSystemTest, CreatedFilesKeepTheCaseWritten) {
   ASSERT_EQ(WriteFile(files_, "new.lst", OpenMode::kCreate, "b"), kOk);
   const std::string long_name(85, 'n');
   ASSERT_EQ(WriteFile(files_, long_name, OpenMode::kCreate, "long"), kOk);
-  ASSERT_EQ(WriteFile(files_, std::string(78, 'm') + " cut", OpenMode::kCreate,
-                      "m"),
-            kOk);
-  EXPECT_EQ(node_.List(),
-            (std::vector<std::string>{"HORAX.LOG", "LOGS", "New.Lst",
-                                      "Spaced.Flg", std::string(78, 'm'),
-                                      std::string(79, 'n')}));
+  ASSERT_EQ(
+      WriteFile(files_, std::string(78, 'm') + " cut", OpenMode::kCreate, "m"),
+      kOk);
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{
+                              "HORAX.LOG", "LOGS", "New.Lst", "Spaced.Flg",
+                              std::string(78, 'm'), std::string(79, 'n')}));
   EXPECT_EQ(node_.Read("LOGS/Day.Log"), "d");
   EXPECT_EQ(node_.Read("HORAX.LOG"), "new\r\n");  // written over, not emptied
   EXPECT_EQ(node_.Read("New.Lst"), "b");
@@ -275,10 +274,8 @@ TEST_F(PosixFileSystemTest, CreateNewNeverEmptiesAFile) {
     const char* name;
     DosError error;
   } cases[] = {
-      {"HORAX.LOG", kFileExists},
-      {"horax.log", kFileExists},
-      {" HORAX.LOG", kFileExists},
-      {"DIR.LOG", kAccessDenied},
+      {"HORAX.LOG", kFileExists},  {"horax.log", kFileExists},
+      {" HORAX.LOG", kFileExists}, {"DIR.LOG", kAccessDenied},
       {"dir.log", kAccessDenied},
   };
   for (const auto& c : cases) {

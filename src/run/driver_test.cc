@@ -155,7 +155,8 @@ TEST(DriverTest, FailedBannerWriteStopsTheRunWithItsNumber) {
     files.SetFile("HORAX.CTL", "");
     ScriptConsole console(static_cast<int>(k), kDiskFull);
     FixedClock clock;
-    EXPECT_EQ(RunMain({}, Platform{files, console, clock}), 101) << "call " << k;
+    EXPECT_EQ(RunMain({}, Platform{files, console, clock}), 101)
+        << "call " << k;
     std::vector<std::string> expected(kBannerCalls.begin(),
                                       kBannerCalls.begin() + k);
     expected.back() = "failed " + expected.back();

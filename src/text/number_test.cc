@@ -12,8 +12,8 @@ TEST(NumberTest, TwoDigits) {
     unsigned number;
     const char* text;
   } cases[] = {
-      {0, "00"},     {7, "07"},     {9, "09"},       {10, "10"},
-      {59, "59"},    {100, "100"},  {1998, "1998"},  {65535, "65535"},
+      {0, "00"},  {7, "07"},    {9, "09"},      {10, "10"},
+      {59, "59"}, {100, "100"}, {1998, "1998"}, {65535, "65535"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TwoDigits(c.number), c.text) << "number " << c.number;
@@ -53,11 +53,30 @@ TEST(NumberTest, TextToNumberAcceptsWholeNumbers) {
 
 TEST(NumberTest, TextToNumberRefusesAnythingElseWithZero) {
   const char* cases[] = {
-      "",          "   ",         "+",          "-",         "$",
-      "-$",        "12A",         "600 ",       "6 00",      "1.5",
-      "HELP",      "RESET",       "$1G",        "$ 1",       "+-5",
-      "--5",       "- 5",         "2147483648", "-2147483649",
-      "$100000000", "99999999999", "\t5",       "5\r",       "0x10",
+      "",
+      "   ",
+      "+",
+      "-",
+      "$",
+      "-$",
+      "12A",
+      "600 ",
+      "6 00",
+      "1.5",
+      "HELP",
+      "RESET",
+      "$1G",
+      "$ 1",
+      "+-5",
+      "--5",
+      "- 5",
+      "2147483648",
+      "-2147483649",
+      "$100000000",
+      "99999999999",
+      "\t5",
+      "5\r",
+      "0x10",
       "$-1",
   };
   for (const char* text : cases) {

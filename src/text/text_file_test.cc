@@ -52,14 +52,22 @@ TEST(TextFileTest, LineRules) {
       {"a\r\n\nb\r\n", {"a", "\nb"}},  // only the LF right after the CR goes
       {"one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},  // LF only: one line
       {"a\n\rb", {"a\n", "b"}},
-      {"one\r\n\x1a" "hidden\r\n", {"one"}},
-      {"ab\x1a" "cd\r\nef\r\n", {"ab"}},
-      {"\x1a" "hidden", {}},
+      {"one\r\n\x1a"
+       "hidden\r\n",
+       {"one"}},
+      {"ab\x1a"
+       "cd\r\nef\r\n",
+       {"ab"}},
+      {"\x1a"
+       "hidden",
+       {}},
       {"ab\r\x1a", {"ab"}},
       {"a\tb \r\n", {"a\tb "}},  // tabs and blanks stay
       {a300 + "\r\nnext\r\n", {a255, "next"}},
       {a300 + "\rnext", {a255, "next"}},
-      {a300 + "\x1a" "next", {a255}},
+      {a300 + "\x1a"
+              "next",
+       {a255}},
       {a255 + "\r\n", {a255}},
       {a255 + "b\r\nc", {a255, "c"}},
       {std::string(200, 'x') + "\n" + std::string(200, 'y') + "\r\nz",
@@ -67,13 +75,16 @@ TEST(TextFileTest, LineRules) {
   };
   for (const auto& c : cases) {
     TextReader reader(c.text);
-    EXPECT_EQ(AllLines(reader), c.lines) << "text «" << Printable(c.text) << "»";
+    EXPECT_EQ(AllLines(reader), c.lines)
+        << "text «" << Printable(c.text) << "»";
     EXPECT_TRUE(reader.AtEnd()) << "text «" << Printable(c.text) << "»";
   }
 }
 
 TEST(TextFileTest, ReadLineAtTheEndGivesEmptyText) {
-  TextReader reader("x\x1a" "y");
+  TextReader reader(
+      "x\x1a"
+      "y");
   EXPECT_EQ(reader.ReadLine(), "x");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "");
@@ -101,9 +112,11 @@ TEST(TextFileTest, LinesAcrossReadBlocks) {
       {"short line across the border",
        std::string(kBlock - 2, '\r') + "abc\r\nd", empties},
       {"Ctrl-Z first in the second block",
-       std::string(kBlock - 2, 'y') + "\r\n\x1a" "hidden",
+       std::string(kBlock - 2, 'y') + "\r\n\x1a"
+                                      "hidden",
        {std::string(255, 'y')}},
-      {"long line over two blocks", std::string(kBlock + 100, 'z') + "\r\nnext",
+      {"long line over two blocks",
+       std::string(kBlock + 100, 'z') + "\r\nnext",
        {std::string(255, 'z'), "next"}},
   };
   for (const auto& c : cases) {
@@ -152,9 +165,11 @@ TEST(TextFileTest, AppendStartsAtTheEndOrAtTheFirstCtrlZOfTheLast128Bytes) {
       {"abc\r\n", "abc\r\nNEW"},
       {"abc\r\n\x1a", "abc\r\nNEW"},
       {"abc\x1a\x1a", "abcNEW"},
-      {"ab\x1a" "cd\r\n", "abNEW"},
-      {"\x1a" + b127, "NEW"},                      // first of the last 128
-      {"\x1a" + b128, "\x1a" + b128 + "NEW"},      // 129th from the end
+      {"ab\x1a"
+       "cd\r\n",
+       "abNEW"},
+      {"\x1a" + b127, "NEW"},                  // first of the last 128
+      {"\x1a" + b128, "\x1a" + b128 + "NEW"},  // 129th from the end
       {"a\x1a" + b128 + "\x1a", "a\x1a" + b128 + "NEW"},
       {x300 + "\x1a" + "yy", x300 + "NEW"},
       {x300 + "\x1a" + b127, x300 + "NEW"},
@@ -201,7 +216,8 @@ TEST(TextFileTest, FailedAppendLeavesNothingOpenAndTheFileAsItWas) {
               kDiskFull)
         << "op " << static_cast<int>(op);
     EXPECT_EQ(fake.open_files(), 0) << "op " << static_cast<int>(op);
-    EXPECT_EQ(fake.GetFile("HORAX.LOG"), before) << "op " << static_cast<int>(op);
+    EXPECT_EQ(fake.GetFile("HORAX.LOG"), before)
+        << "op " << static_cast<int>(op);
   }
 }
 

@@ -15,8 +15,8 @@ namespace {
 // defaults of an empty HORAX.CTL.
 std::string DefaultHeader(const std::string& history) {
   return Dos({"", "", "<stamp> --- HORAX started",
-              "<stamp> HORAX.LST = HORAX.LST", "<stamp> SysPath = ",
-              "<stamp> T-HIST.$* = " + history,
+              "<stamp> HORAX.LST = HORAX.LST",
+              "<stamp> SysPath = ", "<stamp> T-HIST.$* = " + history,
               "<stamp> Address = 2:5020/9999.0", "<stamp> Log = HORAX.LOG",
               "<stamp> Flag = "});
 }
@@ -57,12 +57,14 @@ TEST(CommandLineE2eTest, BannerColoursOnlyOnATerminal) {
        "\x1b[97mHORAX 0.90beta. Release Candidate #1"
        "\x1b[96m   Session time limits for FidoNet nodes\r\n"
        "\x1b[93mWritten by the HORAX developers for node operators.\r\n"
-       "\x1b[37mCompiled 14/03/1998.\x1b[37m\r\n" + usage},
+       "\x1b[37mCompiled 14/03/1998.\x1b[37m\r\n" +
+           usage},
       {"env NO_COLOR=1",
        "HORAX 0.90beta. Release Candidate #1   Session time limits for "
        "FidoNet nodes\r\n"
        "Written by the HORAX developers for node operators.\r\n"
-       "Compiled 14/03/1998.\r\n" + usage},
+       "Compiled 14/03/1998.\r\n" +
+           usage},
   };
   for (const auto& c : cases) {
     std::string command = "script -qec '" + std::string(c.env) + " " +
@@ -83,8 +85,10 @@ TEST(CommandLineE2eTest, TwoArgumentsAreRefusedWithoutUsage) {
 }
 
 TEST(CommandLineE2eTest, BadCommandLineTouchesNoFile) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"7", "8"}, {"RESET", "7"}, {"7 8"}, {"STAT", "x"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"7", "8"},
+                                        {"RESET", "7"},
+                                        {"7 8"},
+                                        {"STAT", "x"}}) {
     NodeDir node;
     node.Write("HORAX.CTL", Dos({"LOG HORAX.LOG"}));
     RunResult r = node.RunBinary(args);
@@ -102,11 +106,14 @@ TEST(CommandLineE2eTest, TaskNumberNamesTheHistoryFile) {
     std::vector<std::string> args;
     const char* history;
   } cases[] = {
-      {{}, "T-HIST.$01"},     {{"7"}, "T-HIST.$07"},   {{"0"}, "T-HIST.$00"},
-      {{"300"}, "T-HIST.$44"}, {{"256"}, "T-HIST.$00"}, {{"-5"}, "T-HIST.$251"},
-      {{"$1F"}, "T-HIST.$31"}, {{"$1f"}, "T-HIST.$31"}, {{"12A"}, "T-HIST.$01"},
-      {{"1.5"}, "T-HIST.$01"}, {{"HELP"}, "T-HIST.$01"}, {{"+"}, "T-HIST.$01"},
-      {{"123"}, "T-HIST.$123"}, {{"-1"}, "T-HIST.$255"}, {{""}, "T-HIST.$01"},
+      {{}, "T-HIST.$01"},       {{"7"}, "T-HIST.$07"},
+      {{"0"}, "T-HIST.$00"},    {{"300"}, "T-HIST.$44"},
+      {{"256"}, "T-HIST.$00"},  {{"-5"}, "T-HIST.$251"},
+      {{"$1F"}, "T-HIST.$31"},  {{"$1f"}, "T-HIST.$31"},
+      {{"12A"}, "T-HIST.$01"},  {{"1.5"}, "T-HIST.$01"},
+      {{"HELP"}, "T-HIST.$01"}, {{"+"}, "T-HIST.$01"},
+      {{"123"}, "T-HIST.$123"}, {{"-1"}, "T-HIST.$255"},
+      {{""}, "T-HIST.$01"},
   };
   for (const auto& c : cases) {
     std::string arg = c.args.empty() ? "(none)" : "«" + c.args[0] + "»";
@@ -115,9 +122,9 @@ TEST(CommandLineE2eTest, TaskNumberNamesTheHistoryFile) {
     RunResult r = node.RunBinary(c.args);
     EXPECT_EQ(r.exit_code, 1) << arg;
     EXPECT_EQ(WithoutBanner(r.console), "Error reading T-HIST file.\n") << arg;
-    EXPECT_EQ(MaskStamps(node.Read("HORAX.LOG")),
-              DefaultHeader(c.history) +
-                  Dos({"<stamp> Error reading T-HIST file."}))
+    EXPECT_EQ(
+        MaskStamps(node.Read("HORAX.LOG")),
+        DefaultHeader(c.history) + Dos({"<stamp> Error reading T-HIST file."}))
         << arg;
   }
 }
@@ -158,7 +165,8 @@ TEST(CommandLineE2eTest, ControlFileThatIsADirectoryIsNotFound) {
   node.MakeDir("horax.ctl");
   RunResult r = node.RunBinary({});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(WithoutBanner(r.console), "Configuration file HORAX.CTL not found\n");
+  EXPECT_EQ(WithoutBanner(r.console),
+            "Configuration file HORAX.CTL not found\n");
   EXPECT_EQ(node.List(), std::vector<std::string>{"horax.ctl"});
 }
 

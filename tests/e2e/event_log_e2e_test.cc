@@ -15,8 +15,8 @@ namespace {
 // What one normal run without a history file adds to the masked log.
 std::string RunSection(const std::string& log_name = "HORAX.LOG") {
   return Dos({"", "", "<stamp> --- HORAX started",
-              "<stamp> HORAX.LST = HORAX.LST", "<stamp> SysPath = ",
-              "<stamp> T-HIST.$* = T-HIST.$01",
+              "<stamp> HORAX.LST = HORAX.LST",
+              "<stamp> SysPath = ", "<stamp> T-HIST.$* = T-HIST.$01",
               "<stamp> Address = 2:5020/9999.0", "<stamp> Log = " + log_name,
               "<stamp> Flag = ", "<stamp> Error reading T-HIST file."});
 }
@@ -32,10 +32,8 @@ TEST(EventLogE2eTest, LogIsCreatedOrAppendedTo) {
       {"new log", nullptr, "", ""},
       {"empty log", "HORAX.LOG", "", ""},
       {"existing log", "HORAX.LOG", "old line\r\n", "old line\r\n"},
-      {"existing log without a last line end", "HORAX.LOG", "old",
-       "old"},
-      {"log ending in Ctrl-Z", "HORAX.LOG", "old line\r\n\x1a",
-       "old line\r\n"},
+      {"existing log without a last line end", "HORAX.LOG", "old", "old"},
+      {"log ending in Ctrl-Z", "HORAX.LOG", "old line\r\n\x1a", "old line\r\n"},
       {"Ctrl-Z among the last 128 bytes", "HORAX.LOG",
        "old\r\n\x1a" + std::string(100, ' ') + "\x1a\r\n", "old\r\n"},
       {"Ctrl-Z before the last 128 bytes", "HORAX.LOG",
@@ -68,9 +66,8 @@ TEST(EventLogE2eTest, StampsHaveTheDateAndTimeShape) {
   NodeDir node;
   node.Write("HORAX.CTL", "");
   node.RunBinary({});
-  const std::regex kLine(
-      R"((0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/[0-9]{4} )"
-      R"(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] \S.*)");
+  const std::regex kLine(R"((0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/[0-9]{4} )"
+                         R"(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] \S.*)");
   std::string log = node.Read("HORAX.LOG");
   ASSERT_EQ(log.substr(0, 4), "\r\n\r\n");
   int lines = 0;
