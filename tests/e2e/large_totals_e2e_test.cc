@@ -16,6 +16,16 @@ namespace {
 
 constexpr NodeAddress kRemote{1, 234, 56, 0};
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps memory of its own that grows with the
+// work done, and it is slow: only the outcome is checked, on fewer records.
+constexpr bool kMeasurePeak = false;
+constexpr std::size_t kManyRecords = 100000;
+#else
+constexpr bool kMeasurePeak = true;
+constexpr std::size_t kManyRecords = 1000000;
+#endif
+
 // HORAX.DAT of `count` records: others first, every tenth of them in the
 // group's net, and the session's address last, so that the accounting
 // searches the whole file too.
@@ -90,13 +100,14 @@ long PeakForRecords(std::size_t count) {
 
 TEST(LargeTotalsE2eTest, MemoryDoesNotGrowWithTheRecords) {
   long small = PeakForRecords(1000);
-  long large = PeakForRecords(1000000);
+  long large = PeakForRecords(kManyRecords);
+  if (!kMeasurePeak) return;
   ASSERT_GT(small, 0);
   // The file alone is 20 MB; holding it, or a record per address, would
   // show far above this margin.
   EXPECT_LT(large, small + 8 * 1024) << "peak " << small << " KB for 1000 "
                                      << "records, " << large
-                                     << " KB for 1000000";
+                                     << " KB for " << kManyRecords;
 }
 
 }  // namespace
