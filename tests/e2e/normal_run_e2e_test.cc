@@ -128,8 +128,9 @@ TEST_F(NormalRunTest, SessionBelowTheLimitIsOnlyAccounted) {
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
 
-// The worked example of the rules file, with its complete log.
-TEST_F(NormalRunTest, WorkedExample) {
+// A month's rules: state lines, address and group rules over three
+// addresses, and the complete log of the run.
+TEST_F(NormalRunTest, RulesOfAMonth) {
   Prepare(kRemote, 700, kFlagInbound,
           Dos({"; limits of this month", "LIMITIN 1:234/* 3600",
                "!LIST NEG.LST", "PREFIX X", "limitall 1:234/56 1:234/57 $E10",
