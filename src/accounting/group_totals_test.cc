@@ -87,16 +87,15 @@ TEST_F(GroupTotalsTest, EveryMatchingRecordCounts) {
                                       {{1, 2, 3, 1}, 1, 1, 2},
                                       {{1, 2, 3, 0}, 5, 0, 5}}));
   EXPECT_EQ(Sum("1:2/3 !1:2/3.1", 1), 65);
-  EXPECT_EQ(Log(),
-            Lines({"Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
-                   "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
-                   "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE",
-                   "Compared 1:2/3.1 with mask 1:2/3.0. Result: FALSE",
-                   "Compared 1:2/3.1 with mask 1:2/3.1. Result: TRUE",
-                   "Serching 1:2/3.1 in 1:2/3 !1:2/3.1. Result: FALSE",
-                   "Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
-                   "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
-                   "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE"}));
+  EXPECT_EQ(Log(), Lines({"Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
+                          "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
+                          "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE",
+                          "Compared 1:2/3.1 with mask 1:2/3.0. Result: FALSE",
+                          "Compared 1:2/3.1 with mask 1:2/3.1. Result: TRUE",
+                          "Serching 1:2/3.1 in 1:2/3 !1:2/3.1. Result: FALSE",
+                          "Compared 1:2/3.0 with mask 1:2/3.0. Result: TRUE",
+                          "Compared 1:2/3.0 with mask 1:2/3.1. Result: FALSE",
+                          "Serching 1:2/3.0 in 1:2/3 !1:2/3.1. Result: TRUE"}));
 }
 
 TEST_F(GroupTotalsTest, SumWrapsAroundIn32Bits) {
@@ -107,8 +106,8 @@ TEST_F(GroupTotalsTest, SumWrapsAroundIn32Bits) {
 }
 
 TEST_F(GroupTotalsTest, TrailingFragmentIsNoRecord) {
-  std::string bytes = TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90},
-                                   {{1, 2, 4, 0}, 7, 7, 14}});
+  std::string bytes =
+      TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90}, {{1, 2, 4, 0}, 7, 7, 14}});
   bytes.resize(bytes.size() - 1);
   base_.SetFile(kTotals, bytes);
   EXPECT_EQ(Sum("ALL", 11), 90);
@@ -119,7 +118,8 @@ TEST_F(GroupTotalsTest, TrailingFragmentIsNoRecord) {
 TEST_F(GroupTotalsTest, ManyRecordsAreAllCounted) {
   std::vector<TotalsRecord> records;
   for (std::uint16_t i = 0; i < 9000; ++i) {
-    records.push_back({{1, static_cast<std::uint16_t>(2 + i % 2), i, 0}, 1, 2, 3});
+    records.push_back(
+        {{1, static_cast<std::uint16_t>(2 + i % 2), i, 0}, 1, 2, 3});
   }
   base_.SetFile(kTotals, TotalsBytes(records));
   run_.log_active = false;

@@ -71,8 +71,8 @@ TEST_F(TotalsFileTest, MissingFileIsCreatedWithTheSession) {
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 300, 0, 300}}));
   EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
   EXPECT_TRUE(run_.totals_updated);
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
-                          "Stat Time In = 300"}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:2/3.0 updated", "Stat Time In = 300"}));
   EXPECT_EQ(console_.text(), "");
 }
 
@@ -132,15 +132,15 @@ TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
   base_.SetFile(kTotals, TotalsBytes({{kRemote, 7, 0, 7}}));
   Session(NodeAddress{1, 2, 3, 1}, 60);
   EXPECT_EQ(Account(1), 60);
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{
-                          {kRemote, 7, 0, 7}, {{1, 2, 3, 1}, 60, 0, 60}}));
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.1 updated",
-                          "Stat Time In = 60"}));
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 7, 0, 7},
+                                                 {{1, 2, 3, 1}, 60, 0, 60}}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:2/3.1 updated", "Stat Time In = 60"}));
 }
 
 TEST_F(TotalsFileTest, OnlyTheFirstOfTwoRecordsIsUpdated) {
-  base_.SetFile(kTotals, TotalsBytes({{kRemote, 10, 0, 10},
-                                      {kRemote, 1000, 0, 1000}}));
+  base_.SetFile(kTotals,
+                TotalsBytes({{kRemote, 10, 0, 10}, {kRemote, 1000, 0, 1000}}));
   EXPECT_EQ(Account(1), 310);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 310, 0, 310},
                                                  {kRemote, 1000, 0, 1000}}));
@@ -166,7 +166,8 @@ TEST_F(TotalsFileTest, FragmentBehindAFoundRecordStaysAsItIs) {
   std::string bytes = TotalsBytes({{kRemote, 5, 0, 5}}) + "abc";
   base_.SetFile(kTotals, bytes);
   EXPECT_EQ(Account(1), 305);
-  EXPECT_EQ(base_.GetFile(kTotals), TotalsBytes({{kRemote, 305, 0, 305}}) + "abc");
+  EXPECT_EQ(base_.GetFile(kTotals),
+            TotalsBytes({{kRemote, 305, 0, 305}}) + "abc");
 }
 
 TEST_F(TotalsFileTest, AdditionsWrapAroundIn32Bits) {
@@ -185,14 +186,14 @@ TEST_F(TotalsFileTest, NegativeAndZeroDurationsAreAccounted) {
   Session(kRemote, 0);
   EXPECT_EQ(Account(0), 0);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 0, 0}}));
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
-                          "Stat Time Out = 0"}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:2/3.0 updated", "Stat Time Out = 0"}));
   run_.totals_updated = false;
   Session(kRemote, -30);
   EXPECT_EQ(Account(0), -30);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, -30, -30}}));
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
-                          "Stat Time Out = -30"}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:2/3.0 updated", "Stat Time Out = -30"}));
 }
 
 // The search reads the file in blocks: records far into it are found and
@@ -304,8 +305,8 @@ TEST_F(TotalsFileTest, TotalsLinesGoToTheLogOnly) {
   EXPECT_EQ(Account(1), 300);
   EXPECT_EQ(console_.text(), "");
   // The totals lines are no detail lines: they are logged all the same.
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
-                          "Stat Time In = 300"}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:2/3.0 updated", "Stat Time In = 300"}));
 }
 
 }  // namespace

@@ -51,12 +51,14 @@ TEST(ExpandMaskTest, CompletesFromTheOwnAddress) {
       {"65535:65535/65535.65535", "65535:65535/65535.65535"},
   };
   for (const ExpandCase& c : cases) {
-    EXPECT_EQ(ExpandMask(c.mask, kOwn), c.expanded) << "mask «" << c.mask << "»";
+    EXPECT_EQ(ExpandMask(c.mask, kOwn), c.expanded)
+        << "mask «" << c.mask << "»";
   }
 }
 
 TEST(ExpandMaskTest, DefaultsOfAllBitsAreWrittenUnsigned) {
-  EXPECT_EQ(ExpandMask(".", NodeAddress{65535, 0, 65535, 1}), "65535:0/65535.0");
+  EXPECT_EQ(ExpandMask(".", NodeAddress{65535, 0, 65535, 1}),
+            "65535:0/65535.0");
 }
 
 TEST(ExpandMaskTest, ResultIsCutTo255Characters) {
@@ -148,11 +150,12 @@ TEST_F(MatchTest, MatchMaskLogsEachComparison) {
   EXPECT_TRUE(MatchMask(run_, "!2:344/*", "2:345/678.0"));
   EXPECT_FALSE(MatchMask(run_, "2:*", "2:344/1.0"));
   EXPECT_TRUE(MatchMask(run_, "678", "2:345/678"));
-  EXPECT_EQ(Log(), Lines({
-                       "Compared 2:345/678.0 with mask 2:344/*.0. Result: TRUE",
-                       "Compared 2:344/1.0 with mask 2:345/*.0. Result: FALSE",
-                       "Compared 2:345/678.0 with mask 2:345/678.0. Result: TRUE",
-                   }));
+  EXPECT_EQ(Log(),
+            Lines({
+                "Compared 2:345/678.0 with mask 2:344/*.0. Result: TRUE",
+                "Compared 2:344/1.0 with mask 2:345/*.0. Result: FALSE",
+                "Compared 2:345/678.0 with mask 2:345/678.0. Result: TRUE",
+            }));
 }
 
 TEST_F(MatchTest, NothingIsLoggedWhileDetailLoggingIsOff) {
@@ -192,18 +195,20 @@ TEST_F(MatchTest, MatchMaskList) {
 
 TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
   EXPECT_FALSE(MatchMaskList(run_, "2:345/* !2:345/678", "2:345/678.0"));
-  EXPECT_EQ(Log(), Lines({
-                       "Compared 2:345/678.0 with mask 2:345/*.0. Result: TRUE",
-                       "Compared 2:345/678.0 with mask 2:345/678.0. Result: TRUE",
-                       "Serching 2:345/678.0 in 2:345/* !2:345/678. Result: FALSE",
-                   }));
+  EXPECT_EQ(Log(),
+            Lines({
+                "Compared 2:345/678.0 with mask 2:345/*.0. Result: TRUE",
+                "Compared 2:345/678.0 with mask 2:345/678.0. Result: TRUE",
+                "Serching 2:345/678.0 in 2:345/* !2:345/678. Result: FALSE",
+            }));
   // "ALL" words leave no line of their own; the address and list are
   // logged as given, blanks included.
   EXPECT_FALSE(MatchMaskList(run_, "all  !ALL   !!2:1/1", "2:345/678"));
-  EXPECT_EQ(Log(), Lines({
-                       "Compared 2:345/678.0 with mask 2:1/1.0. Result: TRUE",
-                       "Serching 2:345/678 in all  !ALL   !!2:1/1. Result: FALSE",
-                   }));
+  EXPECT_EQ(Log(),
+            Lines({
+                "Compared 2:345/678.0 with mask 2:1/1.0. Result: TRUE",
+                "Serching 2:345/678 in all  !ALL   !!2:1/1. Result: FALSE",
+            }));
 }
 
 // A compiled list gives the same answers and lines as the text one, however
@@ -213,17 +218,18 @@ TEST_F(MatchTest, CompiledListMatchesLikeTheText) {
   EXPECT_FALSE(MatchMaskList(run_, list, "1:234/56.0"));
   EXPECT_TRUE(MatchMaskList(run_, list, "1:234/57.0"));
   EXPECT_FALSE(MatchMaskList(run_, list, "1:235/1.0"));
-  EXPECT_EQ(Log(), Lines({
-                       "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
-                       "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
-                       "Serching 1:234/56.0 in 1:234/* !1:234/56. Result: FALSE",
-                       "Compared 1:234/57.0 with mask 1:234/*.0. Result: TRUE",
-                       "Compared 1:234/57.0 with mask 1:234/56.0. Result: FALSE",
-                       "Serching 1:234/57.0 in 1:234/* !1:234/56. Result: TRUE",
-                       "Compared 1:235/1.0 with mask 1:234/*.0. Result: FALSE",
-                       "Compared 1:235/1.0 with mask 1:234/56.0. Result: FALSE",
-                       "Serching 1:235/1.0 in 1:234/* !1:234/56. Result: FALSE",
-                   }));
+  EXPECT_EQ(Log(),
+            Lines({
+                "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
+                "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
+                "Serching 1:234/56.0 in 1:234/* !1:234/56. Result: FALSE",
+                "Compared 1:234/57.0 with mask 1:234/*.0. Result: TRUE",
+                "Compared 1:234/57.0 with mask 1:234/56.0. Result: FALSE",
+                "Serching 1:234/57.0 in 1:234/* !1:234/56. Result: TRUE",
+                "Compared 1:235/1.0 with mask 1:234/*.0. Result: FALSE",
+                "Compared 1:235/1.0 with mask 1:234/56.0. Result: FALSE",
+                "Serching 1:235/1.0 in 1:234/* !1:234/56. Result: FALSE",
+            }));
 }
 
 // A mask longer than a work buffer of old is compared in full: its end

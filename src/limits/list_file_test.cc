@@ -61,10 +61,14 @@ TEST(ToggleNegationTest, Cases) {
     bool negated;
     const char* after;
   } cases[] = {
-      {"1:234/*", false, "1:234/*"},   {"!1:234/*", false, "!1:234/*"},
-      {"1:234/*", true, "!1:234/*"},   {"!1:234/*", true, "1:234/*"},
-      {"!!1:234/*", true, "!1:234/*"}, {"ALL", true, "!ALL"},
-      {"!", true, ""},                 {"", true, "!"},
+      {"1:234/*", false, "1:234/*"},
+      {"!1:234/*", false, "!1:234/*"},
+      {"1:234/*", true, "!1:234/*"},
+      {"!1:234/*", true, "1:234/*"},
+      {"!!1:234/*", true, "!1:234/*"},
+      {"ALL", true, "!ALL"},
+      {"!", true, ""},
+      {"", true, "!"},
   };
   for (const auto& c : cases) {
     Str255 word = c.word;
@@ -138,7 +142,8 @@ TEST_F(ListFileTest, FlagIsRaisedOnceAndNeverRewritten) {
 TEST_F(ListFileTest, NoFlagWithoutAName) {
   run_.settings.flag_file = "";
   EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
-  EXPECT_EQ(base_.FileNames(), (std::vector<std::string>{"HORAX.LOG", "L.LST"}));
+  EXPECT_EQ(base_.FileNames(),
+            (std::vector<std::string>{"HORAX.LOG", "L.LST"}));
 }
 
 TEST_F(ListFileTest, DuplicateChangesNothing) {
@@ -157,7 +162,7 @@ TEST_F(ListFileTest, DuplicateChangesNothing) {
 
 // Only the very same line is a duplicate.
 TEST_F(ListFileTest, DuplicateTestIsExact) {
-  const char* near_lines[] = {" 1:234/56.0 ", "1:234/56.0", "  1:234/56.0",
+  const char* near_lines[] = {" 1:234/56.0 ", "1:234/56.0",   "  1:234/56.0",
                               " 1:234/56.00", "x 1:234/56.0", " !1:234/56.0",
                               " 1:234/56.0\t"};
   for (const char* line : near_lines) {
@@ -236,7 +241,8 @@ struct FailureCase {
 TEST_F(ListFileTest, FailingStepsEndTheRun) {
   const FailureCase cases[] = {
       // Opens: the probe, the creation or the reading, the appending.
-      {"create", false, false, FileOp::kOpen, 2, "Error opening L.LST", nullptr},
+      {"create", false, false, FileOp::kOpen, 2, "Error opening L.LST",
+       nullptr},
       {"open to read", true, false, FileOp::kOpen, 2, "Error opening L.LST",
        "A\r\n"},
       {"open to append", true, false, FileOp::kOpen, 3, "Error writing L.LST",
@@ -249,8 +255,8 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
        "Error writing L.LST", ""},
       {"write All", false, true, FileOp::kWrite, 1, "Error writing L.LST",
        nullptr},
-      {"close after All", false, true, FileOp::kClose, 1,
-       "Error writing L.LST", nullptr},
+      {"close after All", false, true, FileOp::kClose, 1, "Error writing L.LST",
+       nullptr},
   };
   for (const FailureCase& c : cases) {
     FakeFileSystem base;
@@ -284,8 +290,8 @@ TEST_F(ListFileTest, FailureIsLoggedWhileDetailLoggingIsOn) {
   run_.log_active = true;
   files_.FailOn(FileOp::kWrite, "L.LST", kDiskFull);
   EXPECT_EQ(AddGroup("1:2/*", "L.LST", false, ""), 1);
-  EXPECT_EQ(Log(), Lines({"File L.LST exists result: FALSE",
-                          "Error writing L.LST"}));
+  EXPECT_EQ(Log(),
+            Lines({"File L.LST exists result: FALSE", "Error writing L.LST"}));
 }
 
 // The flag file is not tested: a failure there leaves the entry and its

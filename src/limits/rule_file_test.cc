@@ -56,9 +56,9 @@ class RuleFileTest : public ::testing::Test {
   int Walk(const std::string& rules, std::int32_t duration,
            SessionDirection direction, const NodeAddress& address = kRemote) {
     if (!rules.empty()) base_.SetFile("HORAX.LIM", rules);
-    std::string bytes = SessionBytes(address, duration,
-                                     direction == kInbound ? kFlagInbound
-                                                           : kFlagOutbound);
+    std::string bytes =
+        SessionBytes(address, duration,
+                     direction == kInbound ? kFlagInbound : kFlagOutbound);
     std::copy(bytes.begin(), bytes.end(), run_.current_session.bytes.begin());
     run_.totals_updated = false;
     Outcome o = ApplyLimitRules(run_, address, direction);
@@ -140,14 +140,15 @@ TEST_F(RuleFileTest, StateLinesChooseListNegationAndPrefix) {
             -1);
   EXPECT_EQ(base_.GetFile("HORAX.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(base_.GetFile("P.LST"), Dos({"A 1:234/56.0", "  1:234/*"}));
-  EXPECT_EQ(base_.GetFile("N.LST"), Dos({"All", "A !1:234/56.0", " !1:234/56.0"}));
+  EXPECT_EQ(base_.GetFile("N.LST"),
+            Dos({"All", "A !1:234/56.0", " !1:234/56.0"}));
 }
 
 TEST_F(RuleFileTest, NegatedListIsCreatedInEveryRunThatNamesIt) {
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1,
-                   kInbound),
-              -1);
+    EXPECT_EQ(
+        Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1, kInbound),
+        -1);
     EXPECT_EQ(base_.GetFile("N.LST"), Dos({"All"}));
     EXPECT_EQ(base_.GetFile("M.LST"), Dos({"All"}));
     EXPECT_FALSE(base_.HasFile("HORAX.DAT"));
@@ -157,17 +158,17 @@ TEST_F(RuleFileTest, NegatedListIsCreatedInEveryRunThatNamesIt) {
   base_.SetFile("M.LST", "mine");
   EXPECT_EQ(Walk(Dos({"!LIST M.LST"}), 1, kInbound), -1);
   EXPECT_EQ(base_.GetFile("M.LST"), "mine");
-  EXPECT_EQ(Log(), Lines({"File N.LST exists result: FALSE",
-                          "File M.LST exists result: FALSE",
-                          "Limit for 9:* is 0 seconds.",
-                          "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
-                          "Serching 1:234/56.0 in 9:*. Result: FALSE",
-                          "File N.LST exists result: FALSE",
-                          "File M.LST exists result: TRUE",
-                          "Limit for 9:* is 0 seconds.",
-                          "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
-                          "Serching 1:234/56.0 in 9:*. Result: FALSE",
-                          "File M.LST exists result: TRUE"}));
+  EXPECT_EQ(
+      Log(),
+      Lines({"File N.LST exists result: FALSE",
+             "File M.LST exists result: FALSE", "Limit for 9:* is 0 seconds.",
+             "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
+             "Serching 1:234/56.0 in 9:*. Result: FALSE",
+             "File N.LST exists result: FALSE",
+             "File M.LST exists result: TRUE", "Limit for 9:* is 0 seconds.",
+             "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
+             "Serching 1:234/56.0 in 9:*. Result: FALSE",
+             "File M.LST exists result: TRUE"}));
 }
 
 // LIMITIN and LIMITOUT both compare the counter of the session's own
@@ -205,9 +206,9 @@ TEST_F(RuleFileTest, GroupRulesLeaveTheDirectionOfLaterRules) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 100, 1000, 1100},
                                           {{1, 234, 57, 0}, 1, 2, 3}}));
   EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 100000", "GROUPOUT 1:234/* 100000",
-                      "LIST A.LST", "LIMITIN 1:234/* 1049",
-                      "LIST B.LST", "GROUPALL 1:234/* 1152",
-                      "LIST C.LST", "GROUPALL 1:234/* 1153"}),
+                      "LIST A.LST", "LIMITIN 1:234/* 1049", "LIST B.LST",
+                      "GROUPALL 1:234/* 1152", "LIST C.LST",
+                      "GROUPALL 1:234/* 1153"}),
                  50, kOutbound),
             -1);
   EXPECT_EQ(base_.GetFile("A.LST"), Dos({" 1:234/56.0"}));
@@ -275,15 +276,14 @@ TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
 TEST_F(RuleFileTest, FailureEndsTheWalk) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
   files_.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
-  EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1,
-                 kInbound),
-            1);
+  EXPECT_EQ(
+      Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kInbound), 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
   EXPECT_FALSE(base_.HasFile("HORAX.LST"));
-  EXPECT_EQ(Log(), Lines({"Stat file for 1:234/56.0 updated",
-                          "Stat Time In = 3001",
-                          "Group limit for 1:234/* is 10 seconds.",
-                          "Error opening HORAX.DAT"}));
+  EXPECT_EQ(Log(),
+            Lines({"Stat file for 1:234/56.0 updated", "Stat Time In = 3001",
+                   "Group limit for 1:234/* is 10 seconds.",
+                   "Error opening HORAX.DAT"}));
 }
 
 }  // namespace

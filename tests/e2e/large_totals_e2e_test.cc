@@ -82,9 +82,9 @@ long PeakForRecords(std::size_t count) {
   // the others in the net, every tenth of records 1 to count - 1.
   const std::int64_t others = static_cast<std::int64_t>((count - 1) / 10);
   const std::int64_t sum = 702 + 3 * others;
-  node.Write("HORAX.LIM",
-             Dos({"GROUPALL 1:234/*.* " + std::to_string(sum - 1),
-                  "LIST TWO.LST", "GROUPALL 1:234/*.* " + std::to_string(sum)}));
+  node.Write("HORAX.LIM", Dos({"GROUPALL 1:234/*.* " + std::to_string(sum - 1),
+                               "LIST TWO.LST",
+                               "GROUPALL 1:234/*.* " + std::to_string(sum)}));
   node.Write("HORAX.DAT", ManyTotals(count));
   Measured m = RunMeasured(node);
   EXPECT_EQ(m.exit_code, 0) << count;
@@ -105,9 +105,9 @@ TEST(LargeTotalsE2eTest, MemoryDoesNotGrowWithTheRecords) {
   ASSERT_GT(small, 0);
   // The file alone is 20 MB; holding it, or a record per address, would
   // show far above this margin.
-  EXPECT_LT(large, small + 8 * 1024) << "peak " << small << " KB for 1000 "
-                                     << "records, " << large
-                                     << " KB for " << kManyRecords;
+  EXPECT_LT(large, small + 8 * 1024)
+      << "peak " << small << " KB for 1000 "
+      << "records, " << large << " KB for " << kManyRecords;
 }
 
 }  // namespace

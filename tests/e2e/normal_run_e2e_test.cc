@@ -25,7 +25,9 @@ std::string Header(const std::string& history = "T-HIST.$01") {
          "<stamp> --- HORAX started\r\n"
          "<stamp> HORAX.LST = HORAX.LST\r\n"
          "<stamp> SysPath = \r\n"
-         "<stamp> T-HIST.$* = " + history + "\r\n"
+         "<stamp> T-HIST.$* = " +
+         history +
+         "\r\n"
          "<stamp> Address = 1:234/1.0\r\n"
          "<stamp> Log = HORAX.LOG\r\n"
          "<stamp> Flag = HORAX.FLG\r\n";
@@ -72,7 +74,8 @@ class NormalRunTest : public ::testing::Test {
     while (pos < log.size()) {
       std::size_t end = log.find("\r\n", pos);
       std::string line = log.substr(pos, end - pos);
-      if (line.find(" is added to ") != std::string::npos) kept += line + "\r\n";
+      if (line.find(" is added to ") != std::string::npos)
+        kept += line + "\r\n";
       pos = end + 2;
     }
     return kept;
@@ -90,16 +93,16 @@ TEST_F(NormalRunTest, RoadOfOneSession) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 3600"}));
   Totals({{kNeighbour, 1, 2, 3}, {kRemote, 3000, 5, 3005}});
   RunExpecting(0, {"3"});
-  EXPECT_EQ(Log(),
-            Header("T-HIST.$03") +
-                Lines({"Limit for 1:234/* is 3600 seconds.",
-                       "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
-                       "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
-                       "Stat file for 1:234/56.0 updated",
-                       "Stat Time In = 3700",
-                       "File HORAX.LST exists result: FALSE",
-                       "File HORAX.FLG exists result: FALSE",
-                       " 1:234/56.0 is added to HORAX.LST"}));
+  EXPECT_EQ(
+      Log(),
+      Header("T-HIST.$03") +
+          Lines({"Limit for 1:234/* is 3600 seconds.",
+                 "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
+                 "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
+                 "Stat file for 1:234/56.0 updated", "Stat Time In = 3700",
+                 "File HORAX.LST exists result: FALSE",
+                 "File HORAX.FLG exists result: FALSE",
+                 " 1:234/56.0 is added to HORAX.LST"}));
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(node_.Read("HORAX.FLG"), kFlagText);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kNeighbour, 1, 2, 3},
@@ -141,56 +144,57 @@ TEST_F(NormalRunTest, RulesOfAMonth) {
   RunExpecting(0);
   EXPECT_EQ(
       Log(),
-      Header() +
-          Lines({
-              "Limit for 1:234/* is 3600 seconds.",
-              "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
-              "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
-              "Stat file for 1:234/56.0 updated",
-              "Stat Time In = 3700",
-              "File HORAX.LST exists result: FALSE",
-              "File HORAX.FLG exists result: FALSE",
-              " 1:234/56.0 is added to HORAX.LST",
-              "File NEG.LST exists result: FALSE",
-              "Limit for 1:234/56 1:234/57 is 3600 seconds.",
-              "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
-              "Compared 1:234/56.0 with mask 1:234/57.0. Result: FALSE",
-              "Serching 1:234/56.0 in 1:234/56 1:234/57. Result: TRUE",
-              "File NEG.LST exists result: TRUE",
-              "File HORAX.FLG exists result: TRUE",
-              "X !1:234/56.0 is added to NEG.LST",
-              "Group limit for 1:234/* is 50000 seconds.",
-              "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
-              "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
-              "Compared 1:234/57.0 with mask 1:234/*.0. Result: TRUE",
-              "Serching 1:234/57.0 in 1:234/*. Result: TRUE",
-              "Compared 2:5020/1.0 with mask 1:234/*.0. Result: FALSE",
-              "Serching 2:5020/1.0 in 1:234/*. Result: FALSE",
-              "File NEG.LST exists result: TRUE",
-              "File HORAX.FLG exists result: TRUE",
-              "Group X  !1:234/* is added to NEG.LST",
-              "Limit for 1:234/* is 10 seconds.",
-              "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
-              "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
-              "File NEG.LST exists result: TRUE",
-          }));
+      Header() + Lines({
+                     "Limit for 1:234/* is 3600 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
+                     "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
+                     "Stat file for 1:234/56.0 updated",
+                     "Stat Time In = 3700",
+                     "File HORAX.LST exists result: FALSE",
+                     "File HORAX.FLG exists result: FALSE",
+                     " 1:234/56.0 is added to HORAX.LST",
+                     "File NEG.LST exists result: FALSE",
+                     "Limit for 1:234/56 1:234/57 is 3600 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
+                     "Compared 1:234/56.0 with mask 1:234/57.0. Result: FALSE",
+                     "Serching 1:234/56.0 in 1:234/56 1:234/57. Result: TRUE",
+                     "File NEG.LST exists result: TRUE",
+                     "File HORAX.FLG exists result: TRUE",
+                     "X !1:234/56.0 is added to NEG.LST",
+                     "Group limit for 1:234/* is 50000 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
+                     "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
+                     "Compared 1:234/57.0 with mask 1:234/*.0. Result: TRUE",
+                     "Serching 1:234/57.0 in 1:234/*. Result: TRUE",
+                     "Compared 2:5020/1.0 with mask 1:234/*.0. Result: FALSE",
+                     "Serching 2:5020/1.0 in 1:234/*. Result: FALSE",
+                     "File NEG.LST exists result: TRUE",
+                     "File HORAX.FLG exists result: TRUE",
+                     "Group X  !1:234/* is added to NEG.LST",
+                     "Limit for 1:234/* is 10 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
+                     "Serching 1:234/56.0 in 1:234/*. Result: TRUE",
+                     "File NEG.LST exists result: TRUE",
+                 }));
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:234/56.0"}));
-  EXPECT_EQ(node_.Read("NEG.LST"), Dos({"All", "X !1:234/56.0", "X  !1:234/*"}));
+  EXPECT_EQ(node_.Read("NEG.LST"),
+            Dos({"All", "X !1:234/56.0", "X  !1:234/*"}));
   EXPECT_EQ(node_.Read("HORAX.FLG"), kFlagText);
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 3700, 40000, 43700},
-                                                 {kNeighbour, 100, 20000, 20100},
-                                                 {kFar, 5, 99999, 100004}}));
+  EXPECT_EQ(Totals(),
+            (std::vector<TotalsRecord>{{kRemote, 3700, 40000, 43700},
+                                       {kNeighbour, 100, 20000, 20100},
+                                       {kFar, 5, 99999, 100004}}));
 }
 
 // Address and group entries in plain and negated lists, with and without
 // a prefix.
 TEST_F(NormalRunTest, ListEntries) {
-  Prepare(kRemote, 1, kFlagInbound,
-          Dos({"LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1",
-               "!LIST NEG.LST", "LIMITIN 1:234/* 0",
-               "GROUPIN 1:234/* !1:234/56 -1", "LIST PRE.LST", "PREFIX X",
-               "LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1",
-               "!LIST PRE.LST", "LIMITIN 1:234/* 0"}));
+  Prepare(
+      kRemote, 1, kFlagInbound,
+      Dos({"LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1", "!LIST NEG.LST",
+           "LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1", "LIST PRE.LST",
+           "PREFIX X", "LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1",
+           "!LIST PRE.LST", "LIMITIN 1:234/* 0"}));
   RunExpecting(0);
   EXPECT_EQ(node_.Read("HORAX.LST"),
             Dos({" 1:234/56.0", "  1:234/* !1:234/56"}));
@@ -243,13 +247,13 @@ TEST_F(NormalRunTest, CounterAtAndAboveTheLimit) {
     bool added;
   } cases[] = {
       // Before the session: in 3000, out 500; the session: 600 s inbound.
-      {"LIMITIN 1:234/* 3600", false},   {"LIMITIN 1:234/* 3599", true},
-      {"LIMITALL 1:234/* 4100", false},  {"LIMITALL 1:234/* 4099", true},
-      {"GROUPIN 1:234/* 3601", false},   {"GROUPIN 1:234/* 3600", true},
-      {"GROUPOUT 1:234/* 500", false},   {"GROUPOUT 1:234/* 499", true},
-      {"GROUPALL 1:234/* 4101", false},  {"GROUPALL 1:234/* 4100", true},
-      {"LIMITIN 1:234/* 0", true},       {"LIMITIN 1:234/* -5", true},
-      {"GROUPALL 9:* -1", true},         {"GROUPALL 9:* 0", false},
+      {"LIMITIN 1:234/* 3600", false},  {"LIMITIN 1:234/* 3599", true},
+      {"LIMITALL 1:234/* 4100", false}, {"LIMITALL 1:234/* 4099", true},
+      {"GROUPIN 1:234/* 3601", false},  {"GROUPIN 1:234/* 3600", true},
+      {"GROUPOUT 1:234/* 500", false},  {"GROUPOUT 1:234/* 499", true},
+      {"GROUPALL 1:234/* 4101", false}, {"GROUPALL 1:234/* 4100", true},
+      {"LIMITIN 1:234/* 0", true},      {"LIMITIN 1:234/* -5", true},
+      {"GROUPALL 9:* -1", true},        {"GROUPALL 9:* 0", false},
   };
   for (const auto& c : cases) {
     NodeDir node;
@@ -280,33 +284,33 @@ TEST_F(NormalRunTest, LimitWords) {
                "LIMITOUT 1:234/56 $ffffffff", "GROUPALL 9:* -1",
                "GROUPOUT 1:234/* 2147483648", "LIMITALL\t1:234/*\t0"}));
   RunExpecting(0);
-  EXPECT_EQ(Log(),
-            Header() +
-                Lines({
-                    "Stat file for 1:234/56.0 updated",
-                    "Stat Time In = 700",
-                    "Error reading group limit: 1:234/*1h",
-                    "Invalid line in HORAX.LIM: LIMITALL 1:234/* 1h",
-                    "Invalid line in HORAX.LIM: LIMITIN  ",
-                    "Limit for  is 3600 seconds.",
-                    "Serching 1:234/56.0 in . Result: FALSE",
-                    "Limit for 1:234/56 is 3600 seconds.",
-                    "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
-                    "Serching 1:234/56.0 in 1:234/56. Result: TRUE",
-                    "Limit for 1:234/56 is -1 seconds.",
-                    "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
-                    "Serching 1:234/56.0 in 1:234/56. Result: TRUE",
-                    "File HORAX.LST exists result: FALSE",
-                    "File HORAX.FLG exists result: FALSE",
-                    " 1:234/56.0 is added to HORAX.LST",
-                    "Group limit for 9:* is -1 seconds.",
-                    "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
-                    "Serching 1:234/56.0 in 9:*. Result: FALSE",
-                    "File HORAX.LST exists result: TRUE",
-                    "File HORAX.FLG exists result: TRUE",
-                    "Group   9:* is added to HORAX.LST",
-                    "Error reading group limit: 1:234/*2147483648",
-                }));
+  EXPECT_EQ(
+      Log(),
+      Header() + Lines({
+                     "Stat file for 1:234/56.0 updated",
+                     "Stat Time In = 700",
+                     "Error reading group limit: 1:234/*1h",
+                     "Invalid line in HORAX.LIM: LIMITALL 1:234/* 1h",
+                     "Invalid line in HORAX.LIM: LIMITIN  ",
+                     "Limit for  is 3600 seconds.",
+                     "Serching 1:234/56.0 in . Result: FALSE",
+                     "Limit for 1:234/56 is 3600 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
+                     "Serching 1:234/56.0 in 1:234/56. Result: TRUE",
+                     "Limit for 1:234/56 is -1 seconds.",
+                     "Compared 1:234/56.0 with mask 1:234/56.0. Result: TRUE",
+                     "Serching 1:234/56.0 in 1:234/56. Result: TRUE",
+                     "File HORAX.LST exists result: FALSE",
+                     "File HORAX.FLG exists result: FALSE",
+                     " 1:234/56.0 is added to HORAX.LST",
+                     "Group limit for 9:* is -1 seconds.",
+                     "Compared 1:234/56.0 with mask 9:234/*.0. Result: FALSE",
+                     "Serching 1:234/56.0 in 9:*. Result: FALSE",
+                     "File HORAX.LST exists result: TRUE",
+                     "File HORAX.FLG exists result: TRUE",
+                     "Group   9:* is added to HORAX.LST",
+                     "Error reading group limit: 1:234/*2147483648",
+                 }));
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:234/56.0", "  9:*"}));
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 700, 0, 700}}));
 }
@@ -318,8 +322,7 @@ TEST_F(NormalRunTest, LimitInAfterAnOutboundSession) {
     node.Write("HORAX.CTL", kControl);
     node.Write("T-HIST.$01",
                HistoryBytes({SessionBytes(kRemote, 700, kFlagOutbound)}));
-    node.Write("HORAX.LIM",
-               Dos({"LIMITIN 1:234/* " + std::to_string(limit)}));
+    node.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* " + std::to_string(limit)}));
     node.Write("HORAX.DAT", TotalsBytes({{kRemote, 9000, 3000, 12000}}));
     RunResult r = node.RunBinary({});
     EXPECT_EQ(r.exit_code, 0);
@@ -327,8 +330,8 @@ TEST_F(NormalRunTest, LimitInAfterAnOutboundSession) {
               (std::vector<TotalsRecord>{{kRemote, 9000, 3700, 12700}}));
     EXPECT_EQ(node.Exists("HORAX.LST"), limit == 3699) << limit;
     std::string log = MaskStamps(node.Read("HORAX.LOG"));
-    std::string tail = Lines({"Stat file for 1:234/56.0 updated",
-                              "Stat Time Out = 3700"});
+    std::string tail =
+        Lines({"Stat file for 1:234/56.0 updated", "Stat Time Out = 3700"});
     EXPECT_NE(log.find(tail), std::string::npos) << log;
   }
 }

@@ -28,7 +28,8 @@ std::string Header(const std::string& flag = "HORAX.FLG") {
          "<stamp> T-HIST.$* = T-HIST.$01\r\n"
          "<stamp> Address = 1:234/1.0\r\n"
          "<stamp> Log = HORAX.LOG\r\n"
-         "<stamp> Flag = " + flag + "\r\n";
+         "<stamp> Flag = " +
+         flag + "\r\n";
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -63,8 +64,8 @@ class RunFailureTest : public ::testing::Test {
   }
   // Runs in process through a faulty layer on the node directory, armed by
   // `arm`; checks exit code and console after the banner.
-  void Faulty(const std::function<void(FaultyFileSystem&)>& arm,
-              int exit_code, const std::string& console) {
+  void Faulty(const std::function<void(FaultyFileSystem&)>& arm, int exit_code,
+              const std::string& console) {
     PosixFileSystem real(node_.path());
     FaultyFileSystem faulty(real);
     arm(faulty);
@@ -127,9 +128,12 @@ TEST_F(RunFailureTest, FailingRecordRead) {
   for (FileOp op : {FileOp::kSize, FileOp::kSeek, FileOp::kRead}) {
     node_.Remove("HORAX.LOG");
     // The second read is the record's; the other steps come once.
-    Faulty([op](FaultyFileSystem& f) {
-      f.FailOn(op, "T-HIST.$01", kAccessDenied, op == FileOp::kRead ? 2 : 1);
-    }, 1, "Error reading T-HIST file.\n");
+    Faulty(
+        [op](FaultyFileSystem& f) {
+          f.FailOn(op, "T-HIST.$01", kAccessDenied,
+                   op == FileOp::kRead ? 2 : 1);
+        },
+        1, "Error reading T-HIST file.\n");
     EXPECT_EQ(Log(), Header() + Lines({"Error reading T-HIST file."}));
   }
 }
@@ -138,11 +142,13 @@ TEST_F(RunFailureTest, FailingRecordRead) {
 
 TEST_F(RunFailureTest, TotalsWriteFails) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kWrite, "HORAX.DAT", kDiskFull);
-  }, 1, "Error writing HORAX.DAT\n");
-  EXPECT_EQ(Log(), Header() + LimitInLines() +
-                       Lines({"Error writing HORAX.DAT"}));
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kWrite, "HORAX.DAT", kDiskFull);
+      },
+      1, "Error writing HORAX.DAT\n");
+  EXPECT_EQ(Log(),
+            Header() + LimitInLines() + Lines({"Error writing HORAX.DAT"}));
   EXPECT_EQ(node_.Read("HORAX.DAT"), kStoredTotals);
   EXPECT_FALSE(node_.Exists("HORAX.LST"));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
@@ -152,9 +158,11 @@ TEST_F(RunFailureTest, CreatingMissingTotalsFails) {
   node_.Remove("HORAX.DAT");
   node_.Write("HORAX.LIM", Dos({"GROUPIN ALL 0"}));
   // The first open finds the file missing; the second would create it.
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
-  }, 1, "Error writing HORAX.DAT\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
+      },
+      1, "Error writing HORAX.DAT\n");
   EXPECT_EQ(Log(), Header() + Lines({"Error writing HORAX.DAT"}));
   EXPECT_FALSE(node_.Exists("HORAX.DAT"));
 }
@@ -163,11 +171,13 @@ TEST_F(RunFailureTest, CreatingMissingTotalsFails) {
 // reported and never emptied.
 TEST_F(RunFailureTest, ExistingTotalsCannotBeOpened) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 1, true);
-  }, 1, "Error opening HORAX.DAT\n");
-  EXPECT_EQ(Log(), Header() + LimitInLines() +
-                       Lines({"Error opening HORAX.DAT"}));
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 1, true);
+      },
+      1, "Error opening HORAX.DAT\n");
+  EXPECT_EQ(Log(),
+            Header() + LimitInLines() + Lines({"Error opening HORAX.DAT"}));
   EXPECT_EQ(node_.Read("HORAX.DAT"), kStoredTotals);
 }
 
@@ -175,9 +185,11 @@ TEST_F(RunFailureTest, ExistingTotalsCannotBeOpened) {
 // used as it stands, and the session is added to its record.
 TEST_F(RunFailureTest, TotalsFoundAfterAllAreNotEmptied) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.DAT", kFileNotFound);
-  }, 0, "");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.DAT", kFileNotFound);
+      },
+      0, "");
   EXPECT_EQ(ParseTotals(node_.Read("HORAX.DAT")),
             (std::vector<TotalsRecord>{{kRemote, 3700, 0, 3700}}));
 }
@@ -192,11 +204,13 @@ TEST_F(RunFailureTest, TotalsDirectoryCannotBeOpened) {
 
 TEST_F(RunFailureTest, TotalsReadFails) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kRead, "HORAX.DAT", kAccessDenied);
-  }, 1, "Error reading HORAX.DAT\n");
-  EXPECT_EQ(Log(), Header() + LimitInLines() +
-                       Lines({"Error reading HORAX.DAT"}));
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kRead, "HORAX.DAT", kAccessDenied);
+      },
+      1, "Error reading HORAX.DAT\n");
+  EXPECT_EQ(Log(),
+            Header() + LimitInLines() + Lines({"Error reading HORAX.DAT"}));
   EXPECT_EQ(node_.Read("HORAX.DAT"), kStoredTotals);
 }
 
@@ -204,9 +218,11 @@ TEST_F(RunFailureTest, TotalsReadFails) {
 
 TEST_F(RunFailureTest, GroupSumCannotOpenTotals) {
   node_.Write("HORAX.LIM", Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
-  }, 1, "Error opening HORAX.DAT\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
+      },
+      1, "Error opening HORAX.DAT\n");
   EXPECT_EQ(Log(), Header() + Lines({"Stat file for 1:234/56.0 updated",
                                      "Stat Time In = 3700",
                                      "Group limit for 1:234/* is 10 seconds.",
@@ -219,9 +235,11 @@ TEST_F(RunFailureTest, GroupSumCannotOpenTotals) {
 TEST_F(RunFailureTest, GroupSumReadFails) {
   node_.Write("HORAX.LIM", Dos({"GROUPIN 1:234/* 10"}));
   // The accounting reads the file once; the sum's read is the second.
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kRead, "HORAX.DAT", kAccessDenied, 2);
-  }, 1, "Error reading HORAX.DAT\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kRead, "HORAX.DAT", kAccessDenied, 2);
+      },
+      1, "Error reading HORAX.DAT\n");
   EXPECT_EQ(Log(), Header() + Lines({"Stat file for 1:234/56.0 updated",
                                      "Stat Time In = 3700",
                                      "Group limit for 1:234/* is 10 seconds.",
@@ -256,21 +274,24 @@ TEST_F(RunFailureTest, NegatedListInAMissingDirectory) {
   node_.Write("HORAX.LIM", Dos({"!LIST NODIR\\N.LST", "LIMITIN 1:234/* 10"}));
   node_.Remove("HORAX.LOG");
   Binary(1, "Error opening NODIR\\N.LST\n");
-  EXPECT_EQ(Log(), Header() + Lines({"File NODIR\\N.LST exists result: FALSE"}) +
-                       LimitInLines() +
-                       Lines({"Stat file for 1:234/56.0 updated",
-                              "Stat Time In = 4400",
-                              "File NODIR\\N.LST exists result: FALSE",
-                              "Error opening NODIR\\N.LST"}));
+  EXPECT_EQ(
+      Log(),
+      Header() + Lines({"File NODIR\\N.LST exists result: FALSE"}) +
+          LimitInLines() +
+          Lines({"Stat file for 1:234/56.0 updated", "Stat Time In = 4400",
+                 "File NODIR\\N.LST exists result: FALSE",
+                 "Error opening NODIR\\N.LST"}));
 }
 
 TEST_F(RunFailureTest, ListFileCannotBeOpenedForReading) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
   node_.Write("HORAX.LST", Dos({" 1:2/3.0"}));
   // The probe's open succeeds, the reading's fails.
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.LST", kTooManyOpenFiles, 2);
-  }, 1, "Error opening HORAX.LST\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.LST", kTooManyOpenFiles, 2);
+      },
+      1, "Error opening HORAX.LST\n");
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:2/3.0"}));
 }
 
@@ -278,14 +299,14 @@ TEST_F(RunFailureTest, ListFileCannotBeOpenedForReading) {
 TEST_F(RunFailureTest, ListEntryWriteFails) {
   node_.Write("HORAX.LIM", Dos({"LIST X.LST", "LIMITIN 1:234/* 10"}));
   node_.Write("X.LST", Dos({" 1:2/3.0"}));
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kWrite, "X.LST", kDiskFull);
-  }, 1, "Error writing X.LST\n");
-  EXPECT_EQ(Log(), Header() + LimitInLines() +
-                       Lines({"Stat file for 1:234/56.0 updated",
-                              "Stat Time In = 3700",
-                              "File X.LST exists result: TRUE",
-                              "Error writing X.LST"}));
+  Faulty(
+      [](FaultyFileSystem& f) { f.FailOn(FileOp::kWrite, "X.LST", kDiskFull); },
+      1, "Error writing X.LST\n");
+  EXPECT_EQ(
+      Log(),
+      Header() + LimitInLines() +
+          Lines({"Stat file for 1:234/56.0 updated", "Stat Time In = 3700",
+                 "File X.LST exists result: TRUE", "Error writing X.LST"}));
   EXPECT_EQ(node_.Read("X.LST"), Dos({" 1:2/3.0"}));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
@@ -294,9 +315,11 @@ TEST_F(RunFailureTest, ListAppendOpenFails) {
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));
   node_.Write("HORAX.LST", Dos({" 1:2/3.0"}));
   // Probe, reading, appending.
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kOpen, "HORAX.LST", kAccessDenied, 3);
-  }, 1, "Error writing HORAX.LST\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kOpen, "HORAX.LST", kAccessDenied, 3);
+      },
+      1, "Error writing HORAX.LST\n");
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:2/3.0"}));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
@@ -305,17 +328,19 @@ TEST_F(RunFailureTest, ListAppendOpenFails) {
 TEST_F(RunFailureTest, AllLineWriteFails) {
   node_.Write("HORAX.LIM", Dos({"!LIST NEG.LST", "LIMITIN 1:234/* 10"}));
   // The walk's creation of NEG.LST fails untested; the add's fails tested.
-  Faulty([](FaultyFileSystem& f) {
-    f.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull, 1, true);
-  }, 1, "Error writing NEG.LST\n");
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull, 1, true);
+      },
+      1, "Error writing NEG.LST\n");
   EXPECT_FALSE(node_.Exists("NEG.LST"));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
-  EXPECT_EQ(Log(), Header() + Lines({"File NEG.LST exists result: FALSE"}) +
-                       LimitInLines() +
-                       Lines({"Stat file for 1:234/56.0 updated",
-                              "Stat Time In = 3700",
-                              "File NEG.LST exists result: FALSE",
-                              "Error writing NEG.LST"}));
+  EXPECT_EQ(
+      Log(),
+      Header() + Lines({"File NEG.LST exists result: FALSE"}) + LimitInLines() +
+          Lines({"Stat file for 1:234/56.0 updated", "Stat Time In = 3700",
+                 "File NEG.LST exists result: FALSE",
+                 "Error writing NEG.LST"}));
 }
 
 // The flag file is not tested: the entry and its line stand.
