@@ -3,7 +3,8 @@
 //   horax_launcher DIR PROGRAM [ARGUMENT]...
 //
 // Runs PROGRAM in DIR with its console on /dev/null and prints
-// "<milliseconds> <peak KiB> <exit code>". A child's peak memory (ru_maxrss)
+// "<wall milliseconds> <peak KiB> <exit code> <cpu milliseconds>", the cpu
+// time being user and system time together. A child's peak memory (ru_maxrss)
 // counts the memory of the process it was started from, so the benchmark
 // starts its programs from this small, statically linked one, not from
 // itself.
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
 
   double millis = (end.tv_sec - start.tv_sec) * 1e3 +
                   (end.tv_nsec - start.tv_nsec) / 1e6;
+  double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  printf("%.6f %ld %d\n", millis, usage.ru_maxrss, code);
+  printf("%.6f %ld %d %.6f\n", millis, usage.ru_maxrss, code, cpu);
   return 0;
 }

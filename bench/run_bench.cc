@@ -32,8 +32,9 @@ namespace {
 // ---------------------------------------------------------------- running
 
 struct Sample {
-  double millis = 0;
-  long peak_kib = 0;  // ru_maxrss of the child
+  double millis = 0;      // wall time
+  double cpu_millis = 0;  // user and system time of the child
+  long peak_kib = 0;      // ru_maxrss of the child
   int exit_code = 0;
 };
 
@@ -85,8 +86,9 @@ Sample RunProgram(const std::vector<std::string>& args,
   }
   Sample sample;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(report.c_str(), "%lf %ld %d", &sample.millis,
-                  &sample.peak_kib, &sample.exit_code) != 3) {
+      std::sscanf(report.c_str(), "%lf %ld %d %lf", &sample.millis,
+                  &sample.peak_kib, &sample.exit_code,
+                  &sample.cpu_millis) != 4) {
     errno = 0;
     Die("the launcher could not run " + args[0]);
   }
@@ -314,13 +316,16 @@ double Median(std::vector<double> values) {
 
 Sample MedianSample(const std::vector<Sample>& samples) {
   std::vector<double> millis;
+  std::vector<double> cpu;
   std::vector<double> peak;
   for (const Sample& s : samples) {
     millis.push_back(s.millis);
+    cpu.push_back(s.cpu_millis);
     peak.push_back(static_cast<double>(s.peak_kib));
   }
   Sample median;
   median.millis = Median(millis);
+  median.cpu_millis = Median(cpu);
   median.peak_kib = static_cast<long>(Median(peak));
   return median;
 }
@@ -419,31 +424,49 @@ const Figures* Find(const std::vector<Figures>& all, Mode mode,
 void PrintTarget(const char* what, const char* measured, double ratio,
                  double limit, bool present) {
   if (!present) {
-    std::printf("  %-58s %-8s  <= %.1f  not measured\n", what, "-", limit);
+    std::printf("  %-54s %6s  <= %.1f  not measured\n", what, "-", limit);
     return;
   }
-  std::printf("  %-58s %8.2f  <= %.1f  %s   (%s)\n", what, ratio, limit,
+  std::printf("  %-54s %6.2f  <= %.1f  %-6s (%s)\n", what, ratio, limit,
               ratio <= limit ? "met" : "MISSED", measured);
 }
 
 void PrintReport(const std::vector<Figures>& all, const Sample& minimal,
-                 int minimal_runs) {
+                 int minimal_runs, double load_before, double load_after) {
   std::printf(
-      "\nWhole runs: wall time and peak memory, median of the runs after one "
-      "warm-up\n");
-  std::printf("minimal program (starts and exits): %.3f ms, %ld KiB "
-              "(%d runs)\n\n",
-              minimal.millis, minimal.peak_kib, minimal_runs);
-  std::printf("%-7s %10s %5s %11s %11s %8s %9s %10s %10s %15s\n", "run",
-              "records", "runs", "horax ms", "floor ms", "x floor", "x minimal",
-              "horax KiB", "floor KiB", "bytes written");
+      "\nWhole runs: median of the runs after one warm-up. Wall time is what "
+      "the targets\nmeasure; cpu time (user + system of the process) shows "
+      "what waiting for a\nbusy machine added to it.\n");
+  std::printf("minimal program (starts and exits): %.3f ms wall, %.3f ms cpu, "
+              "%ld KiB (%d runs)\n",
+              minimal.millis, minimal.cpu_millis, minimal.peak_kib,
+              minimal_runs);
+  std::printf("load average %.2f before, %.2f after%s\n\n", load_before,
+              load_after,
+              std::max(load_before, load_after) >
+                      static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN))
+                  ? ": the machine was busy, wall figures of short runs are "
+                    "inflated"
+                  : "");
+  std::printf("%-7s %10s %5s %10s %10s %7s %9s %10s %10s %7s %9s\n", "run",
+              "records", "runs", "horax ms", "floor ms", "x floor",
+              "x minimal", "horax cpu", "floor cpu", "x floor", "x minimal");
   for (const Figures& f : all) {
-    std::printf("%-7s %10s %5d %11.3f %11.3f %8.2f %9.2f %10ld %10ld %15s%s\n",
-                ModeName(f.mode), Grouped(f.records).c_str(), f.runs,
-                f.horax.millis, f.floor.millis, f.horax.millis / f.floor.millis,
-                f.horax.millis / minimal.millis, f.horax.peak_kib,
-                f.floor.peak_kib, Grouped(f.bytes).c_str(),
-                f.failures > 0 ? "  (horax failed!)" : "");
+    std::printf(
+        "%-7s %10s %5d %10.3f %10.3f %7.2f %9.2f %10.3f %10.3f %7.2f %9.2f%s\n",
+        ModeName(f.mode), Grouped(f.records).c_str(), f.runs, f.horax.millis,
+        f.floor.millis, f.horax.millis / f.floor.millis,
+        f.horax.millis / minimal.millis, f.horax.cpu_millis,
+        f.floor.cpu_millis, f.horax.cpu_millis / f.floor.cpu_millis,
+        f.horax.cpu_millis / minimal.cpu_millis,
+        f.failures > 0 ? "  (horax failed!)" : "");
+  }
+  std::printf("\n%-7s %10s %10s %10s %16s\n", "run", "records", "horax KiB",
+              "floor KiB", "bytes written");
+  for (const Figures& f : all) {
+    std::printf("%-7s %10s %10ld %10ld %16s\n", ModeName(f.mode),
+                Grouped(f.records).c_str(), f.horax.peak_kib, f.floor.peak_kib,
+                Grouped(f.bytes).c_str());
   }
 
   std::printf("\nPeak memory, 1,000 against 1,000,000 records\n");
@@ -457,25 +480,28 @@ void PrintReport(const std::vector<Figures>& all, const Sample& minimal,
                     static_cast<double>(small->horax.peak_kib));
   }
 
-  std::printf("\nTargets (ratios measured in this run)\n");
+  std::printf("\nTargets (wall-time and memory ratios of this run)\n");
   char measured[128];
   const Figures* startup = Find(all, Mode::kNormal, 100);
   if (startup != nullptr) {
-    std::snprintf(measured, sizeof measured, "%.3f ms against %.3f ms",
-                  startup->horax.millis, minimal.millis);
+    std::snprintf(measured, sizeof measured,
+                  "%.3f ms against %.3f ms; cpu ratio %.2f",
+                  startup->horax.millis, minimal.millis,
+                  startup->horax.cpu_millis / minimal.cpu_millis);
   }
-  PrintTarget("normal run, 100 records, 20 rules / minimal program", measured,
+  PrintTarget("normal run, 100 records / minimal program", measured,
               startup ? startup->horax.millis / minimal.millis : 0, 1.5,
               startup != nullptr);
   for (Mode mode : {Mode::kNormal, Mode::kStat}) {
     const Figures* f = Find(all, mode, 1000000);
     std::string what = std::string(mode == Mode::kNormal
-                                       ? "normal run, 3 group rules"
+                                       ? "normal run"
                                        : "STAT") +
                        ", 1,000,000 records / floor";
     if (f != nullptr) {
-      std::snprintf(measured, sizeof measured, "%.1f ms against %.1f ms",
-                    f->horax.millis, f->floor.millis);
+      std::snprintf(measured, sizeof measured,
+                    "%.1f ms against %.1f ms; cpu ratio %.2f", f->horax.millis,
+                    f->floor.millis, f->horax.cpu_millis / f->floor.cpu_millis);
     }
     PrintTarget(what.c_str(), measured,
                 f ? f->horax.millis / f->floor.millis : 0, 1.5, f != nullptr);
@@ -555,6 +581,9 @@ int main(int argc, char** argv) {
   std::string dir = base + "/node";
   if (mkdir(dir.c_str(), 0777) != 0) Die("cannot make " + dir);
 
+  double load_before = 0;
+  double load_after = 0;
+  (void)getloadavg(&load_before, 1);
   std::vector<Figures> all;
   std::vector<Sample> minimal;
   for (std::uint64_t records : {100ull, 1000ull, 100000ull, 1000000ull}) {
@@ -580,6 +609,8 @@ int main(int argc, char** argv) {
     // No start-up series was run: time the minimal program alone.
     for (int i = 0; i < 31; ++i) minimal.push_back(RunProgram({options.minimal}, "/"));
   }
-  PrintReport(all, MedianSample(minimal), static_cast<int>(minimal.size()));
+  (void)getloadavg(&load_after, 1);
+  PrintReport(all, MedianSample(minimal), static_cast<int>(minimal.size()),
+              load_before, load_after);
   return 0;
 }
