@@ -2,6 +2,7 @@
 #include "accounting/statistics_report.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "accounting/totals_reader.h"
 #include "config/event_log.h"
@@ -15,36 +16,61 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kWriteError = "Error writing HORAX.STA";
 
-// `text` right-aligned in a field of at least `width` characters.
-void AppendRightAligned(Str255& out, std::string_view text,
-                        std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out.append(text);
+char* PutBar(char* out) {
+  out[0] = ' ';
+  out[1] = '|';
+  return out + 2;
+}
+
+// The longest row: an address of 23 characters and minutes of 9.
+constexpr std::size_t kMaxRow = 96;
+
+// `n` characters of `text` right-aligned in a field of at least `width`.
+char* PutRightAligned(char* out, const char* text, std::size_t n,
+                      std::size_t width) {
+  if (n < width) {
+    std::memset(out, ' ', width - n);
+    out += width - n;
+  }
+  std::memcpy(out, text, n);
+  return out + n;
 }
 
 // Minutes right-aligned in `width`, ":", seconds in two digits; a negative
 // counter shows "-" in front of the minutes of its magnitude.
-void AppendMinutes(Str255& out, std::int32_t seconds, std::size_t width) {
-  std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(seconds));
-  Str255 minutes = Join({seconds < 0 ? "-" : "", Decimal(magnitude / 60)});
-  AppendRightAligned(out, minutes, width);
-  out += ':';
-  out += TwoDigits(static_cast<unsigned>(magnitude % 60));
+char* PutMinutes(char* out, std::int32_t seconds, std::size_t width) {
+  std::uint64_t magnitude =
+      static_cast<std::uint64_t>(std::llabs(static_cast<std::int64_t>(seconds)));
+  char minutes[24];
+  char* end = minutes;
+  if (seconds < 0) *end++ = '-';
+  end = PutDecimal(magnitude / 60, end);
+  out = PutRightAligned(out, minutes, static_cast<std::size_t>(end - minutes),
+                        width);
+  *out++ = ':';
+  *out++ = static_cast<char>('0' + magnitude % 60 / 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
+// Writes the row into `out`, which has room for kMaxRow characters;
+// returns its end.
+char* PutRow(const TotalsRecord& record, char* out) {
+  char address[kMaxAddressText];
+  *out++ = '|';
+  out = PutRightAligned(out, address, FormatAddressTo(record.address, address),
+                        17);
+  out = PutMinutes(PutBar(out), record.time_in, 7);
+  out = PutMinutes(PutBar(out), record.time_out, 8);
+  out = PutMinutes(PutBar(out), record.total_time, 10);
+  return PutBar(out);
 }
 
 }  // namespace
 
 Str255 StatisticsRow(const TotalsRecord& record) {
-  Str255 row = "|";
-  AppendRightAligned(row, FormatAddress(record.address), 17);
-  row += " |";
-  AppendMinutes(row, record.time_in, 7);
-  row += " |";
-  AppendMinutes(row, record.time_out, 8);
-  row += " |";
-  AppendMinutes(row, record.total_time, 10);
-  row += " |";
-  return row;
+  char row[kMaxRow];
+  return Str255(row, PutRow(record, row));
 }
 
 Outcome WriteStatistics(RunContext& run) {
@@ -72,11 +98,14 @@ Outcome WriteStatistics(RunContext& run) {
   text += kLineEnd;
   text += kStatisticsHeader;
   text += kLineEnd;
+  text.reserve(kFlushSize + kMaxRow + kLineEnd.size());
   TotalsReader reader(files, totals.get());
   TotalsRecord record;
+  char row[kMaxRow + kLineEnd.size()];
   while (reader.Next(&record)) {
-    text += StatisticsRow(record);
-    text += kLineEnd;
+    char* end = PutRow(record, row);
+    std::memcpy(end, kLineEnd.data(), kLineEnd.size());
+    text.append(row, end + kLineEnd.size());
     if (text.size() >= kFlushSize) {
       if (Outcome o = ReportIoError(run, files.Write(report.get(), text),
                                     kWriteError);

@@ -12,6 +12,49 @@ constexpr std::string_view kOpenError = "Error opening HORAX.DAT";
 constexpr std::string_view kReadError = "Error reading HORAX.DAT";
 constexpr std::string_view kWriteError = "Error writing HORAX.DAT";
 
+// Where the search for an address's record ended: the record and its index,
+// or, when there is none, the index a new record gets.
+struct Search {
+  bool found = false;
+  std::uint64_t index = 0;
+  TotalsRecord record;
+  DosError error = kOk;
+};
+
+Search FindRecord(FileSystem& files, FileHandle file,
+                  const NodeAddress& address) {
+  Search search;
+  TotalsReader reader(files, file);
+  while (reader.Next(&search.record)) {
+    if (search.record.address == address) {
+      search.found = true;
+      break;
+    }
+  }
+  search.error = reader.error();
+  // A new record goes behind the last whole one, over a trailing fragment.
+  search.index = search.found ? reader.count() - 1 : reader.count();
+  return search;
+}
+
+// The record at `index` when it holds `address`; otherwise not found.
+Search ReadRecordAt(FileSystem& files, FileHandle file, std::uint64_t index,
+                    const NodeAddress& address) {
+  Search search;
+  unsigned char bytes[kTotalsRecordSize];
+  std::size_t count = 0;
+  if (files.Seek(file, index * kTotalsRecordSize) != kOk ||
+      files.Read(file, reinterpret_cast<char*>(bytes), sizeof bytes, &count) !=
+          kOk ||
+      count != sizeof bytes) {
+    return search;
+  }
+  search.record = DecodeTotalsRecord(bytes);
+  search.found = search.record.address == address;
+  search.index = index;
+  return search;
+}
+
 }  // namespace
 
 Outcome AccountSession(RunContext& run, CounterCode code,
@@ -27,25 +70,24 @@ Outcome AccountSession(RunContext& run, CounterCode code,
   if (Outcome o = ReportIoError(run, error, kOpenError); o.ends()) return o;
 
   const NodeAddress address = run.current_session.address();
-  TotalsReader reader(files, file.get());
-  TotalsRecord record;
-  bool found = false;
-  while (reader.Next(&record)) {
-    if (record.address == address) {
-      found = true;
-      break;
-    }
+  // Once the session is stored, its record is read where it was written;
+  // should it not be there any more, the file is searched as usual.
+  Search search;
+  if (run.totals_updated) {
+    search = ReadRecordAt(files, file.get(), run.totals_index, address);
   }
-  if (Outcome o = ReportIoError(run, reader.error(), kReadError); o.ends()) {
+  if (!search.found) search = FindRecord(files, file.get(), address);
+  if (Outcome o = ReportIoError(run, search.error, kReadError); o.ends()) {
     return o;
   }
-  if (found && run.totals_updated) {
+  TotalsRecord& record = search.record;
+  if (search.found && run.totals_updated) {
     *counter = SelectedCounter(record, code);
     return Outcome::Continue();
   }
 
   std::int32_t duration = run.current_session.duration();
-  if (!found) record = TotalsRecord{address, 0, 0, 0};
+  if (!search.found) record = TotalsRecord{address, 0, 0, 0};
   if (CountsInbound(code)) {
     record.time_in = AddWrapping(record.time_in, duration);
   } else {
@@ -53,12 +95,9 @@ Outcome AccountSession(RunContext& run, CounterCode code,
   }
   record.total_time = AddWrapping(record.total_time, duration);
 
-  // A found record is written over itself, a new one behind the last whole
-  // record (over a trailing fragment, if there is one).
-  std::uint64_t index = found ? reader.count() - 1 : reader.count();
   unsigned char bytes[kTotalsRecordSize];
   EncodeTotalsRecord(record, bytes);
-  error = files.Seek(file.get(), index * kTotalsRecordSize);
+  error = files.Seek(file.get(), search.index * kTotalsRecordSize);
   if (error == kOk) {
     error = files.Write(file.get(), std::string_view(
                                         reinterpret_cast<char*>(bytes),
@@ -68,6 +107,7 @@ Outcome AccountSession(RunContext& run, CounterCode code,
   if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
 
   run.totals_updated = true;
+  run.totals_index = search.index;
   run.log.Line({"Stat file for ", FormatAddress(record.address), " updated"});
   if (CountsInbound(code)) {
     run.log.Line({"Stat Time In = ", Decimal(record.time_in)});

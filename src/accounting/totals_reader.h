@@ -4,7 +4,7 @@
 #define HORAX_ACCOUNTING_TOTALS_READER_H_
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "accounting/totals_record.h"
 #include "platform/file_system.h"
@@ -26,7 +26,7 @@ class TotalsReader {
  private:
   FileSystem& files_;
   FileHandle file_;
-  std::vector<unsigned char> block_;
+  std::unique_ptr<unsigned char[]> block_;
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
   bool at_end_ = false;

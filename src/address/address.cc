@@ -7,14 +7,7 @@ namespace horax {
 namespace {
 
 char* WriteField(std::uint16_t value, char* out) {
-  char digits[5];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value = static_cast<std::uint16_t>(value / 10);
-  } while (value != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
+  return PutDecimal(value, out);
 }
 
 // The piece in front of the first `separator` of `rest`, which then loses it

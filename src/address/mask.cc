@@ -37,6 +37,13 @@ MaskWord CompileMask(std::string_view mask, const NodeAddress& defaults) {
       compiled.expanded.erase(0, 1);
     }
   }
+  // A mask is compared as a zero-terminated text: it ends at a zero byte.
+  compiled.pattern = compiled.expanded.substr(0, compiled.expanded.find('\0'));
+  for (bool result : {false, true}) {
+    compiled.line_end[result] = std::string(" with mask ") +
+                                compiled.expanded + ". Result: " +
+                                (result ? "TRUE" : "FALSE");
+  }
   return compiled;
 }
 
@@ -49,18 +56,63 @@ MaskWord CompileWord(std::string_view word, const NodeAddress& defaults) {
   return compiled;
 }
 
-// MatchMask for a compiled word and an already completed address text.
+// MatchMask for a compiled word and a completed address text; `compared` is
+// that text up to a zero byte.
 bool MatchWord(RunContext& run, const MaskWord& word,
-               std::string_view expanded_address) {
+               std::string_view expanded_address, std::string_view compared) {
   if (word.kind == MaskWord::Kind::kAll) return true;
   if (word.kind == MaskWord::Kind::kNone) return false;
-  bool matches = WildcardCompare(word.expanded, expanded_address) == 0;
-  bool result = matches != word.inverted;
+  bool result = WildcardMatch(word.pattern, compared) != word.inverted;
   if (run.log_active) {
-    run.log.Line({"Compared ", expanded_address, " with mask ", word.expanded,
-                  ". Result: ", result ? "TRUE" : "FALSE"});
+    run.log.Line({std::string_view("Compared "), expanded_address,
+                  word.line_end[result]});
   }
   return result;
+}
+
+bool MatchList(RunContext& run, const MaskList& list,
+               std::string_view expanded_address, std::string_view compared,
+               std::string_view address_text) {
+  bool result = false;
+  for (const MaskWord& word : list.words) {
+    if (MatchWord(run, word, expanded_address, compared)) {
+      result = !word.excludes;
+    }
+  }
+  if (run.log_active) {
+    run.log.Line({std::string_view("Serching "), address_text,
+                  list.line_end[result]});
+  }
+  return result;
+}
+
+std::string_view UpToZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+// True when completing `text` gives `text` itself: nothing but a "!"-free,
+// upper-case text with zone, net, node and point all written out, which is
+// how FormatAddress writes every address.
+bool IsComplete(std::string_view text) {
+  if (text.empty() || text.size() > kMaxText || text[0] == '!') return false;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') return false;
+  }
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::size_t slash = text.find('/', colon + 1);
+  if (slash == std::string_view::npos || slash == colon + 1) return false;
+  std::size_t dot = text.find('.', slash + 1);
+  return dot != std::string_view::npos && dot != slash + 1 &&
+         dot + 1 < text.size();
+}
+
+// The completed address text: the text itself when it is complete already.
+std::string_view ExpandAddress(std::string_view text,
+                               const NodeAddress& defaults, Str255& storage) {
+  if (IsComplete(text)) return text;
+  storage = ExpandMask(text, defaults);
+  return storage;
 }
 
 }  // namespace
@@ -99,13 +151,19 @@ Str255 ExpandMask(std::string_view mask, const NodeAddress& defaults) {
 bool MatchMask(RunContext& run, std::string_view mask,
                std::string_view address_text) {
   const NodeAddress& own = run.settings.own_address;
-  return MatchWord(run, CompileMask(mask, own), ExpandMask(address_text, own));
+  Str255 storage;
+  std::string_view expanded = ExpandAddress(address_text, own, storage);
+  return MatchWord(run, CompileMask(mask, own), expanded, UpToZero(expanded));
 }
 
 MaskList CompileMaskList(std::string_view mask_list,
                          const NodeAddress& defaults) {
   MaskList list;
   list.text = Cut255(mask_list);
+  for (bool result : {false, true}) {
+    list.line_end[result] = std::string(" in ") + list.text + ". Result: " +
+                            (result ? "TRUE" : "FALSE");
+  }
   Str255 rest = list.text;
   while (!rest.empty()) {
     Str255 word = FirstWord(rest);
@@ -117,23 +175,16 @@ MaskList CompileMaskList(std::string_view mask_list,
 
 bool MatchMaskList(RunContext& run, const MaskList& list,
                    std::string_view address_text) {
-  Str255 expanded = ExpandMask(address_text, run.settings.own_address);
-  bool result = false;
-  for (const MaskWord& word : list.words) {
-    if (MatchWord(run, word, expanded)) result = !word.excludes;
-  }
-  if (run.log_active) {
-    run.log.Line({"Serching ", address_text, " in ", list.text, ". Result: ",
-                  result ? "TRUE" : "FALSE"});
-  }
-  return result;
+  return MatchList(run, list, address_text, address_text, address_text);
 }
 
 bool MatchMaskList(RunContext& run, std::string_view mask_list,
                    std::string_view address_text) {
-  return MatchMaskList(run,
-                       CompileMaskList(mask_list, run.settings.own_address),
-                       address_text);
+  Str255 storage;
+  std::string_view expanded =
+      ExpandAddress(address_text, run.settings.own_address, storage);
+  return MatchList(run, CompileMaskList(mask_list, run.settings.own_address),
+                   expanded, UpToZero(expanded), address_text);
 }
 
 }  // namespace horax

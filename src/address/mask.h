@@ -30,11 +30,17 @@ struct MaskWord {
   bool excludes = false;  // the list word began with "!"
   bool inverted = false;  // the mask itself began with "!" as well
   Str255 expanded;        // the completed mask without its "!"
+  std::string pattern;    // what is compared: `expanded` up to a zero byte
+  // The end of its "Compared" log line, from " with mask " on, for either
+  // result.
+  std::string line_end[2];
 };
 
 struct MaskList {
   Str255 text;  // the list as given, for the log
   std::vector<MaskWord> words;
+  // The end of its "Serching" log line, from " in " on, for either result.
+  std::string line_end[2];
 };
 
 MaskList CompileMaskList(std::string_view mask_list,
@@ -43,9 +49,11 @@ MaskList CompileMaskList(std::string_view mask_list,
 // True when the list selects the address text: every word is tried, the
 // last one that matches decides, an excluding word can only say no. Logs
 // each comparison and the search while detail logging is on.
-bool MatchMaskList(RunContext& run, const MaskList& list,
-                   std::string_view address_text);
 bool MatchMaskList(RunContext& run, std::string_view mask_list,
+                   std::string_view address_text);
+// The same for a compiled list and an address text as FormatAddress writes
+// it, which completion leaves as it is.
+bool MatchMaskList(RunContext& run, const MaskList& list,
                    std::string_view address_text);
 
 }  // namespace horax

@@ -11,8 +11,10 @@ std::string_view UpToZero(std::string_view text) {
 }  // namespace
 
 int WildcardCompare(std::string_view pattern, std::string_view text) {
-  pattern = UpToZero(pattern);
-  text = UpToZero(text);
+  return WildcardMatch(UpToZero(pattern), UpToZero(text)) ? 0 : 1;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view text) {
   // Greedy matching that only ever returns to the latest star: whatever an
   // earlier star would take instead, the latest star can take as well.
   std::size_t p = 0;
@@ -31,11 +33,11 @@ int WildcardCompare(std::string_view pattern, std::string_view text) {
       p = star + 1;
       t = ++star_text;
     } else {
-      return 1;
+      return false;
     }
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size() ? 0 : 1;
+  return p == pattern.size();
 }
 
 }  // namespace horax

@@ -12,6 +12,10 @@ namespace horax {
 // Runs in O(pattern x text) time at worst, whatever the stars.
 int WildcardCompare(std::string_view pattern, std::string_view text);
 
+// True when the whole text matches the whole pattern; zero bytes are
+// ordinary bytes here.
+bool WildcardMatch(std::string_view pattern, std::string_view text);
+
 }  // namespace horax
 
 #endif  // HORAX_ADDRESS_WILDCARD_H_

@@ -2,6 +2,7 @@
 #include "config/event_log.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/number.h"
 #include "text/text_file.h"
@@ -9,7 +10,10 @@
 namespace horax {
 namespace {
 
+// Lines are written out in blocks of about this size; a block always has
+// room for one more line of 255 characters and its line end.
 constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kBufferSize = kFlushSize + kMaxText + kLineEnd.size();
 
 }  // namespace
 
@@ -27,56 +31,65 @@ Str255 LogPrefix(const DateTime& now) {
   return Join({DateStamp(now), " ", TimeStamp(now), " "});
 }
 
+EventLog::EventLog(FileSystem& files, Clock& clock)
+    : files_(files), clock_(clock) {}
+
 DosError EventLog::Open(std::string_view name) {
   Close();
+  if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
   return OpenForAppend(files_, name, OpenMode::kOpenOrCreate, &file_);
 }
 
-void EventLog::AppendPrefix() {
-  DateTime now = clock_.Now();
-  if (prefix_size_ == 0 || !(now == prefix_time_)) {
-    Str255 prefix = LogPrefix(now);
-    prefix_size_ = std::min(prefix.size(), sizeof prefix_);
-    std::copy_n(prefix.data(), prefix_size_, prefix_);
-    prefix_time_ = now;
+void EventLog::Append(bool with_prefix,
+                      std::initializer_list<std::string_view> pieces) {
+  char* const start = buffer_.get() + used_;
+  char* p = start;
+  std::size_t room = kMaxText;
+  auto put = [&](std::string_view piece) {
+    std::size_t n = std::min(piece.size(), room);
+    std::memcpy(p, piece.data(), n);
+    p += n;
+    room -= n;
+  };
+  if (with_prefix) {
+    DateTime now = clock_.Now();
+    if (prefix_.empty() || !(now == prefix_time_)) {
+      prefix_ = LogPrefix(now);
+      prefix_time_ = now;
+    }
+    put(prefix_);
   }
-  buffer_.append(prefix_, prefix_size_);
+  for (std::string_view piece : pieces) put(piece);
+  std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+  used_ += static_cast<std::size_t>(p - start) + kLineEnd.size();
 }
 
 void EventLog::Line(std::initializer_list<std::string_view> pieces) {
   if (!is_open()) return;
-  std::size_t start = buffer_.size();
-  AppendPrefix();
-  for (std::string_view piece : pieces) {
-    std::size_t room = kMaxText - std::min(kMaxText, buffer_.size() - start);
-    if (room == 0) break;
-    buffer_.append(piece.substr(0, room));
-  }
-  buffer_.append(kLineEnd);
-  if (buffer_.size() >= kFlushSize) Flush();
+  Append(true, pieces);
+  if (used_ >= kFlushSize) Flush();
 }
 
 void EventLog::BareLine(std::string_view text) {
   if (!is_open()) return;
-  buffer_.append(text.substr(0, kMaxText));
-  buffer_.append(kLineEnd);
+  Append(false, {text});
+  if (used_ >= kFlushSize) Flush();
 }
 
 DosError EventLog::CheckedLine(std::string_view text) {
   if (!is_open()) return kOk;  // a log that could not be opened drops all
   Flush();
-  AppendPrefix();
-  std::size_t room = kMaxText - std::min(kMaxText, buffer_.size());
-  buffer_.append(text.substr(0, room));
-  buffer_.append(kLineEnd);
-  DosError error = files_.Write(file_, buffer_);
-  buffer_.clear();
+  Append(true, {text});
+  DosError error = files_.Write(file_, std::string_view(buffer_.get(), used_));
+  used_ = 0;
   return error;
 }
 
 void EventLog::Flush() {
-  if (is_open() && !buffer_.empty()) (void)files_.Write(file_, buffer_);
-  buffer_.clear();
+  if (is_open() && used_ > 0) {
+    (void)files_.Write(file_, std::string_view(buffer_.get(), used_));
+  }
+  used_ = 0;
 }
 
 void EventLog::Close() {

@@ -5,7 +5,7 @@
 #define HORAX_CONFIG_EVENT_LOG_H_
 
 #include <initializer_list>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -23,7 +23,7 @@ Str255 LogPrefix(const DateTime& now);
 
 class EventLog {
  public:
-  EventLog(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+  EventLog(FileSystem& files, Clock& clock);
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
   ~EventLog() { Close(); }
@@ -47,16 +47,20 @@ class EventLog {
   void Close();
 
  private:
-  void AppendPrefix();
+  // Puts LogPrefix and the pieces, cut to 255 characters, and a line end
+  // into the buffer, which has room for them.
+  void Append(bool with_prefix,
+              std::initializer_list<std::string_view> pieces);
   void Flush();
 
   FileSystem& files_;
   Clock& clock_;
   FileHandle file_ = kNoFile;
-  std::string buffer_;
+  // Lines gathered for one write; the prefix is made once a second.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   DateTime prefix_time_;
-  char prefix_[32] = {};
-  std::size_t prefix_size_ = 0;
+  Str255 prefix_;
 };
 
 }  // namespace horax

@@ -47,8 +47,10 @@ struct RunContext {
   SessionRecord current_session;
   NodeAddress session_address;
   SessionDirection current_direction = kOutbound;
-  // The session has been added to HORAX.DAT in this run.
+  // The session has been added to HORAX.DAT in this run, as the record of
+  // this index.
   bool totals_updated = false;
+  std::uint64_t totals_index = 0;
 };
 
 }  // namespace horax

@@ -116,10 +116,14 @@ DosError PosixFileSystem::Open(std::string_view name, OpenMode mode,
     if (err == EEXIST) return IsDirectory(path) ? kAccessDenied : kFileExists;
     return DosErrorFromErrno(err, path);
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return kAccessDenied;  // a directory is no file, not even to read
+  // A directory opens for reading on POSIX, but it is no file; every other
+  // mode is refused for a directory by open() itself.
+  if (mode == OpenMode::kReadOnly) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      close(fd);
+      return kAccessDenied;
+    }
   }
   OpenFile entry{fd, mode != OpenMode::kReadOnly, mode != OpenMode::kCreate};
   for (std::size_t i = 0; i < files_.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "text/number.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace horax {
 namespace {
@@ -13,7 +14,34 @@ int HexDigit(char c) {
   return -1;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
 }  // namespace
+
+char* PutDecimal(std::uint64_t number, char* out) {
+  std::size_t length = 1;
+  for (std::uint64_t bound = 10; length < 20 && number >= bound; bound *= 10) {
+    ++length;
+  }
+  char* p = out + length;
+  while (number >= 100) {
+    const char* pair = kDigitPairs + 2 * (number % 100);
+    number /= 100;
+    p -= 2;
+    p[0] = pair[0];
+    p[1] = pair[1];
+  }
+  if (number >= 10) {
+    p[-2] = kDigitPairs[2 * number];
+    p[-1] = kDigitPairs[2 * number + 1];
+  } else {
+    p[-1] = static_cast<char>('0' + number);
+  }
+  return out + length;
+}
 
 Str255 TwoDigits(unsigned number) {
   Str255 text = Decimal(number);

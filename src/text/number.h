@@ -21,6 +21,10 @@ bool TextToNumber(std::string_view text, std::int32_t* value);
 // Decimal text of a signed number, "-" in front when negative.
 Str255 Decimal(std::int64_t number);
 
+// Writes the decimal digits of `number` at `out` (room for 20 characters);
+// returns the end of what it wrote.
+char* PutDecimal(std::uint64_t number, char* out);
+
 }  // namespace horax
 
 #endif  // HORAX_TEXT_NUMBER_H_
