@@ -121,6 +121,19 @@ TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
   EXPECT_EQ(files_.injected(), 0);
 }
 
+// Later calls read the record where the first call wrote it; should the
+// file have changed under the run, the record is searched for again.
+TEST_F(TotalsFileTest, LaterCallsFindTheRecordAfterTheFileChanged) {
+  base_.SetFile(
+      kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}, {kRemote, 100, 50, 150}}));
+  EXPECT_EQ(Account(1), 400);
+  base_.SetFile(kTotals, TotalsBytes({{kRemote, 400, 50, 450}}));
+  EXPECT_EQ(Account(11), 450);
+  base_.SetFile(kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}}));
+  EXPECT_EQ(Account(1), 300);  // gone: added anew, as the first call would
+  EXPECT_TRUE(Totals().back() == (TotalsRecord{kRemote, 300, 0, 300}));
+}
+
 TEST_F(TotalsFileTest, EmptyFileGetsTheRecordAtIndexZero) {
   base_.SetFile(kTotals, "");
   EXPECT_EQ(Account(0), 300);

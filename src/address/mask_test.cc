@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "address/wildcard.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
 
@@ -230,6 +231,35 @@ TEST_F(MatchTest, CompiledListMatchesLikeTheText) {
                 "Compared 1:235/1.0 with mask 1:234/56.0. Result: FALSE",
                 "Serching 1:235/1.0 in 1:234/* !1:234/56. Result: FALSE",
             }));
+}
+
+// A text that is complete already is compared as it stands; every other
+// text is completed first. Seen through the address of the "Compared" line,
+// for texts of address characters in many arrangements.
+TEST_F(MatchTest, AddressTextIsComparedAsCompleted) {
+  // Four pieces with their separators, each separator present or not.
+  const char* kPieces[] = {"",  "1",  "12", "x",   "X",
+                           "!", " 3", "*",  "1.2", "!4"};
+  const char kSeparators[] = {':', '/', '.'};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = kPieces[next(10)];
+    for (char separator : kSeparators) {
+      if (next(5) != 0) text += separator;
+      text += kPieces[next(10)];
+    }
+    (void)MatchMask(run_, "*", text);
+    std::string expanded = ExpandMask(text, kOwn);
+    EXPECT_EQ(Log(),
+              Lines({"Compared " + expanded + " with mask 2:345/*.0. Result: " +
+                     (WildcardCompare("2:345/*.0", expanded) == 0 ? "TRUE"
+                                                                  : "FALSE")}))
+        << "text «" << text << "»";
+  }
 }
 
 // A mask longer than a work buffer of old is compared in full: its end
