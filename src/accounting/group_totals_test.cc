@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/run_fixture.h"
 #include "support/test_platform.h"
 
 namespace horax {
@@ -16,13 +17,9 @@ namespace {
 
 constexpr const char* kTotals = "HORAX.DAT";
 
-class GroupTotalsTest : public ::testing::Test {
+class GroupTotalsTest : public RunFixture {
  protected:
-  GroupTotalsTest() : run_(Platform{files_, console_, clock_}) {
-    run_.settings.own_address = NodeAddress{1, 2, 99, 0};
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    run_.log_active = true;
-  }
+  GroupTotalsTest() { run_.settings.own_address = NodeAddress{1, 2, 99, 0}; }
 
   // The sum, or -1 when the run ended.
   std::int32_t Sum(std::string_view masks, CounterCode code) {
@@ -34,26 +31,8 @@ class GroupTotalsTest : public ::testing::Test {
     }
     return sum;
   }
-  std::string Log() {
-    run_.log.Close();
-    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
-    seen_ += log.size();
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    return log;
-  }
-  static std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
-    return text;
-  }
 
-  FakeFileSystem base_;
-  FaultyFileSystem files_{base_};
-  RecordingConsole console_;
-  FixedClock clock_;
-  RunContext run_;
   int exit_code_ = -1;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(GroupTotalsTest, EmptyFileSumsToZero) {

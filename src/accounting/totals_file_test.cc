@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/run_fixture.h"
 #include "support/test_platform.h"
 
 namespace horax {
@@ -18,13 +19,9 @@ constexpr const char* kTotals = "HORAX.DAT";
 constexpr NodeAddress kRemote{1, 2, 3, 0};
 constexpr NodeAddress kOther{1, 2, 4, 0};
 
-class TotalsFileTest : public ::testing::Test {
+class TotalsFileTest : public RunFixture {
  protected:
-  TotalsFileTest() : run_(Platform{files_, console_, clock_}) {
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    run_.log_active = true;
-    Session(kRemote, 300);
-  }
+  TotalsFileTest() { Session(kRemote, 300); }
 
   void Session(const NodeAddress& address, std::int32_t duration) {
     std::string bytes = SessionBytes(address, duration, kFlagInbound);
@@ -43,27 +40,8 @@ class TotalsFileTest : public ::testing::Test {
   std::vector<TotalsRecord> Totals() {
     return ParseTotals(base_.GetFile(kTotals));
   }
-  // The log lines written since the last call.
-  std::string Log() {
-    run_.log.Close();
-    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
-    seen_ += log.size();
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    return log;
-  }
-  static std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
-    return text;
-  }
 
-  FakeFileSystem base_;
-  FaultyFileSystem files_{base_};
-  RecordingConsole console_;
-  FixedClock clock_;
-  RunContext run_;
   int exit_code_ = -1;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(TotalsFileTest, MissingFileIsCreatedWithTheSession) {

@@ -6,6 +6,7 @@
 
 #include "address/wildcard.h"
 #include "support/fake_file_system.h"
+#include "support/run_fixture.h"
 #include "support/test_platform.h"
 
 namespace horax {
@@ -68,33 +69,9 @@ TEST(ExpandMaskTest, ResultIsCutTo255Characters) {
   EXPECT_EQ(expanded, "1:2/" + std::string(251, '*'));
 }
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public RunFixture {
  protected:
-  MatchTest() : run_(Platform{files_, console_, clock_}) {
-    run_.settings.own_address = kOwn;
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    run_.log_active = true;
-  }
-
-  // The log lines written since the last call.
-  std::string Log() {
-    run_.log.Close();
-    std::string log = files_.GetFile("HORAX.LOG").substr(seen_);
-    seen_ += log.size();
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    return log;
-  }
-  static std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
-    return text;
-  }
-
-  FakeFileSystem files_;
-  RecordingConsole console_;
-  FixedClock clock_;
-  RunContext run_;
-  std::size_t seen_ = 0;
+  MatchTest() { run_.settings.own_address = kOwn; }
 };
 
 struct MatchCase {

@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/run_fixture.h"
 #include "support/test_platform.h"
 
 namespace horax {
@@ -16,10 +17,10 @@ constexpr NodeAddress kRemote{1, 234, 56, 0};
 constexpr const char* kFlag = "HORAX.FLG";
 constexpr std::string_view kFlagContent = "HORAX address list changed";
 
-class ListFileTest : public ::testing::Test {
+class ListFileTest : public RunFixture {
  protected:
-  ListFileTest() : run_(Platform{files_, console_, clock_}) {
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
+  ListFileTest() {
+    run_.log_active = false;  // no detail lines of the file probe
     run_.settings.flag_file = kFlag;
   }
 
@@ -34,25 +35,6 @@ class ListFileTest : public ::testing::Test {
     Outcome o = AddGroupToList(run_, masks, list, negated, prefix);
     return o.ends() ? o.exit_code() : -1;
   }
-  std::string Log() {
-    run_.log.Close();
-    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
-    seen_ += log.size();
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    return log;
-  }
-  static std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
-    return text;
-  }
-
-  FakeFileSystem base_;
-  FaultyFileSystem files_{base_};
-  RecordingConsole console_;
-  FixedClock clock_;
-  RunContext run_;
-  std::size_t seen_ = 0;
 };
 
 TEST(ToggleNegationTest, Cases) {

@@ -8,6 +8,7 @@
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/run_fixture.h"
 #include "support/test_platform.h"
 
 namespace horax {
@@ -43,13 +44,9 @@ TEST(PrepareRuleLineTest, Cases) {
   }
 }
 
-class RuleFileTest : public ::testing::Test {
+class RuleFileTest : public RunFixture {
  protected:
-  RuleFileTest() : run_(Platform{files_, console_, clock_}) {
-    run_.settings.own_address = NodeAddress{1, 234, 1, 0};
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    run_.log_active = true;
-  }
+  RuleFileTest() { run_.settings.own_address = NodeAddress{1, 234, 1, 0}; }
 
   // Walks `rules` for a session of `duration` seconds; the exit code, or
   // -1 when the run goes on.
@@ -67,25 +64,6 @@ class RuleFileTest : public ::testing::Test {
   std::vector<TotalsRecord> Totals() {
     return ParseTotals(base_.GetFile("HORAX.DAT"));
   }
-  std::string Log() {
-    run_.log.Close();
-    std::string log = base_.GetFile("HORAX.LOG").substr(seen_);
-    seen_ += log.size();
-    EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
-    return log;
-  }
-  static std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += kTestPrefix + line + "\r\n";
-    return text;
-  }
-
-  FakeFileSystem base_;
-  FaultyFileSystem files_{base_};
-  RecordingConsole console_;
-  FixedClock clock_;
-  RunContext run_;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(RuleFileTest, MissingRulesFileChangesNothing) {
