@@ -15,6 +15,25 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kBufferSize = kFlushSize + kMaxText + kLineEnd.size();
 
+// Copies `n` bytes, n at most kMaxText, with a few fixed-size moves where a
+// call of memcpy would cost more than the copy: log pieces are short.
+inline void CopyShort(char* dst, const char* src, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n > 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
 }  // namespace
 
 Str255 DateStamp(const DateTime& now) {
@@ -47,7 +66,7 @@ void EventLog::Append(bool with_prefix,
   std::size_t room = kMaxText;
   auto put = [&](std::string_view piece) {
     std::size_t n = std::min(piece.size(), room);
-    std::memcpy(p, piece.data(), n);
+    CopyShort(p, piece.data(), n);
     p += n;
     room -= n;
   };
