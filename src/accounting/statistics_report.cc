@@ -53,9 +53,9 @@ char* PutMinutes(char* out, std::int32_t seconds, std::size_t width) {
   return out;
 }
 
-// Writes the row into `out`, which has room for kMaxRow characters;
+// Writes any row into `out`, which has room for kMaxRow characters;
 // returns its end.
-char* PutRow(const TotalsRecord& record, char* out) {
+char* PutAnyRow(const TotalsRecord& record, char* out) {
   char address[kMaxAddressText];
   *out++ = '|';
   out = PutRightAligned(out, address, FormatAddressTo(record.address, address),
@@ -64,6 +64,53 @@ char* PutRow(const TotalsRecord& record, char* out) {
   out = PutMinutes(PutBar(out), record.time_out, 8);
   out = PutMinutes(PutBar(out), record.total_time, 10);
   return PutBar(out);
+}
+
+// A row whose texts all fit their fields, as nearly every row's do, written
+// into a blank row from the right edge of each field; false, with nothing
+// promised about `out`, when a text does not fit.
+constexpr std::string_view kBlankRow =
+    "|                  |       :   |        :   |          :   |";
+constexpr std::size_t kAddressEnd = 18;
+constexpr std::size_t kMinutesEnd[3] = {27, 40, 55};
+constexpr std::size_t kMinutesWidth[3] = {7, 8, 10};
+
+bool PutFittingRow(const TotalsRecord& record, char* out) {
+  const NodeAddress& a = record.address;
+  std::size_t address_length = DecimalLength(a.zone) + DecimalLength(a.net) +
+                               DecimalLength(a.node) +
+                               DecimalLength(a.point) + 3;
+  if (address_length > 17) return false;
+  const std::int32_t counters[3] = {record.time_in, record.time_out,
+                                    record.total_time};
+  std::uint64_t minutes[3];
+  for (int i = 0; i < 3; ++i) {
+    // A negative counter takes one more place for its sign.
+    if (counters[i] < 0) return false;
+    minutes[i] = static_cast<std::uint64_t>(counters[i]) / 60;
+    if (DecimalLength(minutes[i]) > kMinutesWidth[i]) return false;
+  }
+  std::memcpy(out, kBlankRow.data(), kBlankRow.size());
+  char* p = PutDecimalBackward(a.point, out + kAddressEnd);
+  *--p = '.';
+  p = PutDecimalBackward(a.node, p);
+  *--p = '/';
+  p = PutDecimalBackward(a.net, p);
+  *--p = ':';
+  PutDecimalBackward(a.zone, p);
+  for (int i = 0; i < 3; ++i) {
+    char* colon = out + kMinutesEnd[i];
+    PutDecimalBackward(minutes[i], colon);
+    unsigned seconds = static_cast<unsigned>(counters[i] % 60);
+    colon[1] = static_cast<char>('0' + seconds / 10);
+    colon[2] = static_cast<char>('0' + seconds % 10);
+  }
+  return true;
+}
+
+char* PutRow(const TotalsRecord& record, char* out) {
+  return PutFittingRow(record, out) ? out + kBlankRow.size()
+                                    : PutAnyRow(record, out);
 }
 
 }  // namespace

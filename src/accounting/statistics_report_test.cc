@@ -40,6 +40,9 @@ TEST(StatisticsRowTest, LaysOutAddressAndMinutes) {
        "|          1:2/3.0 |-35791394:08 |-35791394:08 | -35791394:08 |"},
       {{{1, 2, 3, 0}, INT_MAX, 99999999, 599999999},
        "|          1:2/3.0 |35791394:07 | 1666666:39 |   9999999:59 |"},
+      // minutes that just fill their fields
+      {{{1, 2, 3, 0}, 599999999, INT_MAX, INT_MAX},
+       "|          1:2/3.0 |9999999:59 |35791394:07 |  35791394:07 |"},
       // an address of 17 characters just fits, 18 and more shift the row
       {{{12345, 12345, 123, 5}, 60, 0, 60},
        "|12345:12345/123.5 |      1:00 |       0:00 |         1:00 |"},

@@ -21,12 +21,16 @@ constexpr char kDigitPairs[] =
 
 }  // namespace
 
-char* PutDecimal(std::uint64_t number, char* out) {
+std::size_t DecimalLength(std::uint64_t number) {
   std::size_t length = 1;
   for (std::uint64_t bound = 10; length < 20 && number >= bound; bound *= 10) {
     ++length;
   }
-  char* p = out + length;
+  return length;
+}
+
+char* PutDecimalBackward(std::uint64_t number, char* end) {
+  char* p = end;
   while (number >= 100) {
     const char* pair = kDigitPairs + 2 * (number % 100);
     number /= 100;
@@ -35,12 +39,19 @@ char* PutDecimal(std::uint64_t number, char* out) {
     p[1] = pair[1];
   }
   if (number >= 10) {
-    p[-2] = kDigitPairs[2 * number];
-    p[-1] = kDigitPairs[2 * number + 1];
+    p -= 2;
+    p[0] = kDigitPairs[2 * number];
+    p[1] = kDigitPairs[2 * number + 1];
   } else {
-    p[-1] = static_cast<char>('0' + number);
+    *--p = static_cast<char>('0' + number);
   }
-  return out + length;
+  return p;
+}
+
+char* PutDecimal(std::uint64_t number, char* out) {
+  char* end = out + DecimalLength(number);
+  PutDecimalBackward(number, end);
+  return end;
 }
 
 Str255 TwoDigits(unsigned number) {

@@ -2,6 +2,7 @@
 #ifndef HORAX_TEXT_NUMBER_H_
 #define HORAX_TEXT_NUMBER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,11 @@ Str255 Decimal(std::int64_t number);
 // Writes the decimal digits of `number` at `out` (room for 20 characters);
 // returns the end of what it wrote.
 char* PutDecimal(std::uint64_t number, char* out);
+// The number of decimal digits of `number`.
+std::size_t DecimalLength(std::uint64_t number);
+// Writes the decimal digits of `number` so that they end before `end`;
+// returns where they begin.
+char* PutDecimalBackward(std::uint64_t number, char* end);
 
 }  // namespace horax
 
