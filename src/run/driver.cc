@@ -1,9 +1,9 @@
 // The run driver: one run from banner to exit code.
 #include "run/driver.h"
 
+#include "accounting/statistics_report.h"
 #include "config/control_file.h"
 #include "config/failure_report.h"
-#include "accounting/statistics_report.h"
 #include "history/history_file.h"
 #include "limits/reset.h"
 #include "limits/rule_file.h"
@@ -18,29 +18,24 @@ Outcome Show(RunContext& run, DosError error) {
   return StopOnFileError(run, error, "ShowBanner");
 }
 
+// The exit code of a run whose last step ended as `last`.
+int ExitCodeAfter(Outcome last) {
+  return last.ends() ? last.exit_code() : kExitDone;
+}
+
 int NormalRun(RunContext& run) {
   if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
   run.log_active = true;
   if (Outcome o = ReadLastSession(run); o.ends()) return o.exit_code();
   run.session_address = run.current_session.address();
   run.current_direction = DirectionOfFlags(run.current_session.flags());
-  if (Outcome o = ApplyLimitRules(run, run.session_address,
-                                  run.current_direction);
-      o.ends()) {
-    return o.exit_code();
-  }
-  return kExitDone;
+  return ExitCodeAfter(
+      ApplyLimitRules(run, run.session_address, run.current_direction));
 }
 
 int ResetRun(RunContext& run) {
   if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
-  if (Outcome o = ResetLimits(run); o.ends()) return o.exit_code();
-  return kExitDone;
-}
-
-int StatRun(RunContext& run) {
-  if (Outcome o = WriteStatistics(run); o.ends()) return o.exit_code();
-  return kExitDone;
+  return ExitCodeAfter(ResetLimits(run));
 }
 
 int Execute(RunContext& run, const std::vector<std::string>& words) {
@@ -65,7 +60,7 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
     case RunMode::kReset:
       return ResetRun(run);
     case RunMode::kStat:
-      return StatRun(run);
+      return ExitCodeAfter(WriteStatistics(run));
     default:
       return NormalRun(run);
   }
