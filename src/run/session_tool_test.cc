@@ -4,20 +4,11 @@
 
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
+#include "support/session_usage.h"
 #include "support/test_platform.h"
 
 namespace horax {
 namespace {
-
-const std::string kUsage =
-    "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
-    "Appends one session to the mailer's history file FILE (made with its\n"
-    "marker when missing), so that HORAX can account it when run next.\n"
-    "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
-    "  ADDRESS  the remote address, zone:net/node or zone:net/node.point\n"
-    "  SECONDS  the length of the session, a whole number from 0 to 2147483647\n"
-    "  in|out   an inbound or an outbound session, in any letter case\n"
-    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
 
 // A record as the tool writes it: the fields, all other bytes zero.
 std::string ZeroFilledRecord(const NodeAddress& a, std::int32_t duration,
@@ -78,7 +69,7 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
     FakeFileSystem files;
     Result r = RunTool(files, c.args);
     EXPECT_EQ(r.code, 2) << c.complaint;
-    EXPECT_EQ(r.console, c.complaint + "\n" + kUsage);
+    EXPECT_EQ(r.console, c.complaint + "\n" + kSessionUsage);
     EXPECT_TRUE(files.FileNames().empty()) << c.complaint;
   }
 }
@@ -88,7 +79,7 @@ TEST(SessionToolTest, HelpShowsTheUsage) {
     FakeFileSystem files;
     Result r = RunTool(files, {word});
     EXPECT_EQ(r.code, 0) << word;
-    EXPECT_EQ(r.console, kUsage) << word;
+    EXPECT_EQ(r.console, kSessionUsage) << word;
   }
 }
 
@@ -99,7 +90,8 @@ TEST(SessionToolTest, AppendsTheSessionAndSaysSo) {
   EXPECT_EQ(first.console,
             "Inbound session of 900 seconds with 2:5020/1000.0 written to new "
             "T-HIST.$01.\n");
-  Result second = RunTool(files, {"t-hist.$01", "00002:5020/1000.01", "0", "OuT"});
+  Result second =
+      RunTool(files, {"t-hist.$01", "00002:5020/1000.01", "0", "OuT"});
   EXPECT_EQ(second.code, 0);
   EXPECT_EQ(second.console,
             "Outbound session of 0 seconds with 2:5020/1000.1 appended to "

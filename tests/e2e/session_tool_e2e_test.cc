@@ -4,19 +4,10 @@
 
 #include "support/bytes.h"
 #include "support/node_dir.h"
+#include "support/session_usage.h"
 
 namespace horax {
 namespace {
-
-const std::string kUsage =
-    "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
-    "Appends one session to the mailer's history file FILE (made with its\n"
-    "marker when missing), so that HORAX can account it when run next.\n"
-    "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
-    "  ADDRESS  the remote address, zone:net/node or zone:net/node.point\n"
-    "  SECONDS  the length of the session, a whole number from 0 to 2147483647\n"
-    "  in|out   an inbound or an outbound session, in any letter case\n"
-    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
 
 RunResult RunSession(const NodeDir& node, std::vector<std::string> args) {
   args.insert(args.begin(), HORAX_SESSION_BINARY_PATH);
@@ -42,7 +33,8 @@ TEST(SessionToolE2eTest, WritesWhatHoraxReads) {
   node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
   node.Write("HORAX.LIM", Dos({"LIMITALL ALL 600"}));
 
-  RunResult first = RunSession(node, {"T-HIST.$01", "2:5020/1000", "900", "in"});
+  RunResult first =
+      RunSession(node, {"T-HIST.$01", "2:5020/1000", "900", "in"});
   EXPECT_EQ(first.exit_code, 0);
   EXPECT_EQ(first.console,
             "Inbound session of 900 seconds with 2:5020/1000.0 written to new "
@@ -128,7 +120,7 @@ TEST(SessionToolE2eTest, BadArgumentsShowTheUsageAndExitTwo) {
   for (const Case& c : cases) {
     RunResult r = RunSession(node, c.args);
     EXPECT_EQ(r.exit_code, 2) << c.complaint;
-    EXPECT_EQ(r.console, c.complaint + "\n" + kUsage);
+    EXPECT_EQ(r.console, c.complaint + "\n" + kSessionUsage);
   }
   EXPECT_TRUE(node.List().empty());
 }

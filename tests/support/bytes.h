@@ -29,7 +29,8 @@ inline std::string SessionBytes(const NodeAddress& a, std::int32_t duration,
   EncodeFixed16(r + 2, a.net);
   EncodeFixed16(r + 4, a.node);
   EncodeFixed16(r + 6, a.point);
-  EncodeFixed32(r + kSessionDurationOffset, static_cast<std::uint32_t>(duration));
+  EncodeFixed32(r + kSessionDurationOffset,
+                static_cast<std::uint32_t>(duration));
   EncodeFixed16(r + kSessionFlagsOffset, flags);
   return std::string(reinterpret_cast<char*>(r), sizeof r);
 }

@@ -7,7 +7,7 @@
 
 namespace horax {
 
-std::string FakeFileSystem::Key(std::string_view name) {
+std::string DosKey(std::string_view name) {
   std::string key = NormalizeDosName(name);
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -17,19 +17,19 @@ std::string FakeFileSystem::Key(std::string_view name) {
 
 void FakeFileSystem::SetFile(const std::string& name,
                              const std::string& content) {
-  files_[Key(name)] = Entry{name, content};
+  files_[DosKey(name)] = Entry{name, content};
 }
 
 void FakeFileSystem::AddDirectory(const std::string& name) {
-  directories_.insert(Key(name));
+  directories_.insert(DosKey(name));
 }
 
 bool FakeFileSystem::HasFile(const std::string& name) const {
-  return files_.count(Key(name)) != 0;
+  return files_.count(DosKey(name)) != 0;
 }
 
 std::string FakeFileSystem::GetFile(const std::string& name) const {
-  auto it = files_.find(Key(name));
+  auto it = files_.find(DosKey(name));
   return it == files_.end() ? std::string() : it->second.data;
 }
 
@@ -40,8 +40,9 @@ std::vector<std::string> FakeFileSystem::FileNames() const {
 }
 
 int FakeFileSystem::open_files() const {
-  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
-                                        [](const Handle& h) { return h.open; }));
+  return static_cast<int>(
+      std::count_if(handles_.begin(), handles_.end(),
+                    [](const Handle& h) { return h.open; }));
 }
 
 DosError FakeFileSystem::CheckPath(const std::string& key) const {
@@ -66,7 +67,7 @@ FakeFileSystem::Handle* FakeFileSystem::Find(FileHandle file) {
 DosError FakeFileSystem::Open(std::string_view name, OpenMode mode,
                               FileHandle* file) {
   *file = kNoFile;
-  std::string key = Key(name);
+  std::string key = DosKey(name);
   if (DosError e = CheckPath(key); e != kOk) return e;
   bool exists = files_.count(key) != 0;
   switch (mode) {
@@ -89,8 +90,8 @@ DosError FakeFileSystem::Open(std::string_view name, OpenMode mode,
       }
       break;
   }
-  Handle handle{key, 0, mode != OpenMode::kCreate,
-                mode != OpenMode::kReadOnly, true};
+  Handle handle{key, 0, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
+                true};
   handles_.push_back(handle);
   *file = static_cast<FileHandle>(handles_.size() - 1);
   return kOk;
@@ -156,7 +157,7 @@ DosError FakeFileSystem::Close(FileHandle file) {
 }
 
 DosError FakeFileSystem::Erase(std::string_view name) {
-  std::string key = Key(name);
+  std::string key = DosKey(name);
   if (DosError e = CheckPath(key); e != kOk) return e;
   if (files_.erase(key) == 0) return kFileNotFound;
   return kOk;

@@ -12,6 +12,10 @@
 
 namespace horax {
 
+// A DOS name as a key: normalized and upper-cased, so that names differing
+// in letter case, separators or outer blanks name the same file.
+std::string DosKey(std::string_view name);
+
 class FakeFileSystem : public FileSystem {
  public:
   // Files and directories by their DOS name; a name with a directory part
@@ -50,7 +54,6 @@ class FakeFileSystem : public FileSystem {
     bool writable = false;
     bool open = false;
   };
-  static std::string Key(std::string_view name);
   DosError CheckPath(const std::string& key) const;
   Handle* Find(FileHandle file);
 

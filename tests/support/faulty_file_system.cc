@@ -1,24 +1,13 @@
 // Injected failures on top of another file layer.
 #include "support/faulty_file_system.h"
 
-#include "platform/dos_name.h"
+#include "support/fake_file_system.h"
 
 namespace horax {
-namespace {
-
-std::string Key(std::string_view name) {
-  std::string key = NormalizeDosName(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
-}  // namespace
 
 void FaultyFileSystem::FailOn(FileOp op, const std::string& name,
                               DosError error, int nth, bool sticky) {
-  faults_.push_back(Fault{op, Key(name), error, nth, sticky});
+  faults_.push_back(Fault{op, DosKey(name), error, nth, sticky});
 }
 
 void FaultyFileSystem::FailOperation(int k, DosError error) {
@@ -47,9 +36,9 @@ DosError FaultyFileSystem::Check(FileOp op, const std::string& key) {
 DosError FaultyFileSystem::Open(std::string_view name, OpenMode mode,
                                 FileHandle* file) {
   *file = kNoFile;
-  if (DosError e = Check(FileOp::kOpen, Key(name)); e != kOk) return e;
+  if (DosError e = Check(FileOp::kOpen, DosKey(name)); e != kOk) return e;
   DosError e = base_.Open(name, mode, file);
-  if (e == kOk) names_[*file] = Key(name);
+  if (e == kOk) names_[*file] = DosKey(name);
   return e;
 }
 
@@ -90,7 +79,7 @@ DosError FaultyFileSystem::Close(FileHandle file) {
 }
 
 DosError FaultyFileSystem::Erase(std::string_view name) {
-  if (DosError e = Check(FileOp::kErase, Key(name)); e != kOk) return e;
+  if (DosError e = Check(FileOp::kErase, DosKey(name)); e != kOk) return e;
   return base_.Erase(name);
 }
 

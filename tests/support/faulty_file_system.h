@@ -11,7 +11,16 @@
 
 namespace horax {
 
-enum class FileOp { kOpen, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kErase };
+enum class FileOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kTruncate,
+  kClose,
+  kErase
+};
 
 class FaultyFileSystem : public FileSystem {
  public:
