@@ -44,6 +44,8 @@ class DiscardFileSystem : public FileSystem {
   DosError Truncate(FileHandle) override { return kOk; }
   DosError Close(FileHandle) override { return kOk; }
   DosError Erase(std::string_view) override { return kOk; }
+  DosError Flush(FileHandle) override { return kOk; }
+  DosError Rename(std::string_view, std::string_view) override { return kOk; }
   DosError TryLockNode() override { return kOk; }
   void UnlockNode() override {}
 

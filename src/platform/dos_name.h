@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace horax {
+#include "platform/file_system.h"
 
-inline constexpr std::size_t kMaxDosName = 79;
+namespace horax {
 
 // The name as DOS reads it: its first 79 characters, without the blanks at
 // its start and end, with "/" for every "\".

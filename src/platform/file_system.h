@@ -14,6 +14,9 @@ namespace horax {
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
+// Only the first 79 characters of a file name count, as on DOS.
+inline constexpr std::size_t kMaxDosName = 79;
+
 enum class OpenMode {
   kReadOnly,      // an existing file, only read
   kReadWrite,     // an existing file, changed in place
@@ -46,6 +49,13 @@ class FileSystem {
   [[nodiscard]] virtual DosError Truncate(FileHandle file) = 0;
   [[nodiscard]] virtual DosError Close(FileHandle file) = 0;
   [[nodiscard]] virtual DosError Erase(std::string_view name) = 0;
+  // Writes what the file holds through to the disk.
+  [[nodiscard]] virtual DosError Flush(FileHandle file) = 0;
+  // Gives the closed file `from` the name `to` in one step, replacing a file
+  // of that name: whoever opens `to` finds the old file or the new one.
+  // Both names lie in the same directory.
+  [[nodiscard]] virtual DosError Rename(std::string_view from,
+                                        std::string_view to) = 0;
 
   // Takes the advisory lock of the node directory without waiting:
   // kLockViolation while another run holds it. Released by UnlockNode and,

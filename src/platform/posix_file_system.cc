@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/dos_name.h"
 
 namespace horax {
@@ -214,6 +216,32 @@ DosError PosixFileSystem::Erase(std::string_view name) {
   std::string path = ResolveDosName(base_dir_, normalized);
   if (IsDirectory(path)) return kAccessDenied;
   if (unlink(path.c_str()) != 0) return DosErrorFromErrno(errno, path);
+  return kOk;
+}
+
+DosError PosixFileSystem::Flush(FileHandle file) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  while (fsync(f->fd) != 0) {
+    if (errno == EINTR) continue;
+    // A device or pipe that keeps nothing has nothing to flush.
+    if (errno == EINVAL || errno == EROFS) return kOk;
+    return errno == EBADF ? kFileNotOpen : kDiskFull;
+  }
+  return kOk;
+}
+
+DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+  std::string from_name = NormalizeDosName(from);
+  std::string to_name = NormalizeDosName(to);
+  if (from_name.empty() || to_name.empty()) return kFileNotFound;
+  std::string from_path = ResolveDosName(base_dir_, from_name);
+  // An existing file of another letter case is the one replaced.
+  std::string to_path = ResolveDosName(base_dir_, to_name);
+  if (IsDirectory(from_path) || IsDirectory(to_path)) return kAccessDenied;
+  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
+    return DosErrorFromErrno(errno, errno == ENOENT ? from_path : to_path);
+  }
   return kOk;
 }
 

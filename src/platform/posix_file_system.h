@@ -29,6 +29,8 @@ class PosixFileSystem final : public FileSystem {
   DosError Truncate(FileHandle file) override;
   DosError Close(FileHandle file) override;
   DosError Erase(std::string_view name) override;
+  DosError Flush(FileHandle file) override;
+  DosError Rename(std::string_view from, std::string_view to) override;
   DosError TryLockNode() override;
   void UnlockNode() override;
 

@@ -117,6 +117,33 @@ TEST_F(PosixFileSystemTest, EraseFailures) {
   EXPECT_EQ(node_.List(), std::vector<std::string>{"SUB"});
 }
 
+TEST_F(PosixFileSystemTest, RenameReplacesInOneStep) {
+  node_.MakeDir("SUB");
+  node_.Write("NEW.TMP", "new");
+  node_.Write("List.Lst", "old");
+  EXPECT_EQ(files_.Rename("new.tmp", "LIST.LST"), kOk);
+  // The file of another letter case is the one replaced, not a second one.
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{"List.Lst", "SUB"}));
+  EXPECT_EQ(node_.Read("List.Lst"), "new");
+
+  EXPECT_EQ(files_.Rename("MISSING.TMP", "X.LST"), kFileNotFound);
+  EXPECT_EQ(files_.Rename("NODIR\\A", "NODIR\\B"), kPathNotFound);
+  EXPECT_EQ(files_.Rename("List.Lst", "SUB"), kAccessDenied);
+  EXPECT_EQ(files_.Rename("SUB", "OTHER"), kAccessDenied);
+  EXPECT_EQ(files_.Rename("", "X.LST"), kFileNotFound);
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{"List.Lst", "SUB"}));
+}
+
+TEST_F(PosixFileSystemTest, FlushOfOpenFiles) {
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files_.Open("A.TXT", OpenMode::kCreate, &f), kOk);
+  ASSERT_EQ(files_.Write(f, "All\r\n"), kOk);
+  EXPECT_EQ(files_.Flush(f), kOk);
+  ASSERT_EQ(files_.Close(f), kOk);
+  EXPECT_EQ(files_.Flush(f), kFileNotOpen);
+  EXPECT_EQ(node_.Read("A.TXT"), "All\r\n");
+}
+
 TEST_F(PosixFileSystemTest, ErrnoMapping) {
   node_.MakeDir("SUB");
   const std::string sub = node_.PathOf("SUB");

@@ -163,6 +163,24 @@ DosError FakeFileSystem::Erase(std::string_view name) {
   return kOk;
 }
 
+DosError FakeFileSystem::Flush(FileHandle file) {
+  return Find(file) == nullptr ? kFileNotOpen : kOk;
+}
+
+DosError FakeFileSystem::Rename(std::string_view from, std::string_view to) {
+  std::string from_key = DosKey(from);
+  std::string to_key = DosKey(to);
+  if (DosError e = CheckPath(from_key); e != kOk) return e;
+  if (DosError e = CheckPath(to_key); e != kOk) return e;
+  auto it = files_.find(from_key);
+  if (it == files_.end()) return kFileNotFound;
+  Entry entry = std::move(it->second);
+  files_.erase(it);
+  entry.name = NormalizeDosName(to);
+  files_[to_key] = std::move(entry);
+  return kOk;
+}
+
 DosError FakeFileSystem::TryLockNode() {
   if (lock_held_elsewhere_) return kLockViolation;
   node_locked_ = true;

@@ -83,4 +83,15 @@ DosError FaultyFileSystem::Erase(std::string_view name) {
   return base_.Erase(name);
 }
 
+DosError FaultyFileSystem::Flush(FileHandle file) {
+  if (DosError e = Check(FileOp::kFlush, KeyOf(file)); e != kOk) return e;
+  return base_.Flush(file);
+}
+
+// A rename counts as an operation on the name it gives.
+DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (DosError e = Check(FileOp::kRename, DosKey(to)); e != kOk) return e;
+  return base_.Rename(from, to);
+}
+
 }  // namespace horax

@@ -19,7 +19,9 @@ enum class FileOp {
   kSize,
   kTruncate,
   kClose,
-  kErase
+  kErase,
+  kFlush,
+  kRename
 };
 
 class FaultyFileSystem : public FileSystem {
@@ -46,6 +48,8 @@ class FaultyFileSystem : public FileSystem {
   DosError Truncate(FileHandle file) override;
   DosError Close(FileHandle file) override;
   DosError Erase(std::string_view name) override;
+  DosError Flush(FileHandle file) override;
+  DosError Rename(std::string_view from, std::string_view to) override;
   DosError TryLockNode() override { return base_.TryLockNode(); }
   void UnlockNode() override { base_.UnlockNode(); }
 
