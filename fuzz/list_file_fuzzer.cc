@@ -1,5 +1,5 @@
 // Existing list files as the input: the duplicate test and appending.
-#include "config/run_context.h"
+#include "runtime/run_context.h"
 #include "fuzz_node.h"
 #include "limits/list_file.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "accounting/totals_reader.h"
-#include "config/event_log.h"
-#include "config/failure_report.h"
+#include "runtime/event_log.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/text_file.h"
 
@@ -115,14 +115,14 @@ char* PutRow(const TotalsRecord& record, char* out) {
 
 }  // namespace
 
-Str255 StatisticsRow(const TotalsRecord& record) {
+std::string StatisticsRow(const TotalsRecord& record) {
   char row[kMaxRow];
-  return Str255(row, PutRow(record, row));
+  return std::string(row, PutRow(record, row));
 }
 
 Outcome WriteStatistics(RunContext& run) {
   FileSystem& files = run.files;
-  (void)run.console.WriteLine("Creating statistics.");
+  IgnoreError(run.console.WriteLine("Creating statistics."));
   ScopedFile totals(files);
   DosError error = files.Open(kTotalsFileName, OpenMode::kReadOnly, totals.out());
   if (Outcome o =
@@ -169,7 +169,7 @@ Outcome WriteStatistics(RunContext& run) {
   error = files.Write(report.get(), text);
   if (error == kOk) error = report.Close();
   if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
-  (void)totals.Close();
+  IgnoreError(totals.Close());
   return Outcome::Continue();
 }
 

@@ -22,6 +22,10 @@ inline constexpr DosError kFileNotOpen = 103;
 inline constexpr DosError kNotOpenForInput = 104;
 inline constexpr DosError kNotOpenForOutput = 105;
 
+// Marks an operation whose failure is dropped on purpose: nothing is
+// reported and nothing later depends on it.
+inline void IgnoreError(DosError) {}
+
 }  // namespace horax
 
 #endif  // HORAX_PLATFORM_DOS_ERROR_H_

@@ -64,6 +64,16 @@ class FileSystem {
   virtual void UnlockNode() = 0;
 };
 
+// Reads exactly `size` bytes at the file position; a short read is
+// kReadPastEnd.
+[[nodiscard]] inline DosError ReadExactly(FileSystem& files, FileHandle file,
+                                          void* out, std::size_t size) {
+  std::size_t count = 0;
+  DosError error = files.Read(file, static_cast<char*>(out), size, &count);
+  if (error == kOk && count < size) error = kReadPastEnd;
+  return error;
+}
+
 // Closes its file when it goes out of scope, for the paths that leave early;
 // a close whose outcome matters goes through Close().
 class ScopedFile {
@@ -73,7 +83,7 @@ class ScopedFile {
   ScopedFile(const ScopedFile&) = delete;
   ScopedFile& operator=(const ScopedFile&) = delete;
   ~ScopedFile() {
-    if (file_ != kNoFile) (void)files_.Close(file_);
+    if (file_ != kNoFile) IgnoreError(files_.Close(file_));
   }
 
   FileHandle get() const { return file_; }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 #include "platform/platform.h"
 
 namespace horax {

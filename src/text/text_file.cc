@@ -33,8 +33,8 @@ bool TextReader::Fill() {
 
 bool TextReader::AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
 
-Str255 TextReader::ReadLine() {
-  Str255 line;
+std::string TextReader::ReadLine() {
+  std::string line;
   while (Fill()) {
     // Take the run of ordinary characters up to the next CR or Ctrl-Z.
     const char* start = buffer_.data() + pos_;
