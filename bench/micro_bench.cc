@@ -10,7 +10,6 @@
 #include "address/mask.h"
 #include "address/wildcard.h"
 #include "runtime/event_log.h"
-#include "runtime/run_context.h"
 #include "platform/system_clock.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
@@ -99,16 +98,14 @@ BENCHMARK(BM_WildcardCompare)->DenseRange(0, 9);
 
 struct MatchBench {
   DiscardFileSystem files;
-  RecordingConsole console;
   SystemClock clock;
-  Platform platform{files, console, clock};
-  RunContext run{platform};
+  EventLog log{files, clock};
+  EventLog* detail_log = nullptr;
+  const NodeAddress own{2, 5020, 100, 0};
   std::vector<std::string> addresses;
 
   explicit MatchBench(bool log_active) {
-    run.settings.own_address = NodeAddress{2, 5020, 100, 0};
-    run.log_active = log_active;
-    if (log_active) (void)run.log.Open("HORAX.LOG");
+    if (log_active && log.Open("HORAX.LOG") == kOk) detail_log = &log;
     for (std::uint16_t i = 0; i < 1024; ++i) {
       NodeAddress a{static_cast<std::uint16_t>(1 + i % 4),
                     static_cast<std::uint16_t>(100 + i / 7),
@@ -128,16 +125,15 @@ const char* const kMaskLists[] = {
 
 void BM_MatchMaskListCompiled(benchmark::State& state) {
   MatchBench bench(/*log_active=*/state.range(1) != 0);
-  MaskList list = CompileMaskList(kMaskLists[state.range(0)],
-                                  bench.run.settings.own_address);
+  MaskList list = CompileMaskList(kMaskLists[state.range(0)], bench.own);
   state.SetLabel(list.text + (state.range(1) ? " [logged]" : ""));
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        MatchMaskList(bench.run, list, bench.addresses[i++ & 1023]));
+        MatchMaskList(list, bench.addresses[i++ & 1023], bench.detail_log));
   }
   state.SetItemsProcessed(state.iterations());
-  bench.run.log.Close();
+  bench.log.Close();
   state.counters["log_bytes_per_match"] = benchmark::Counter(
       static_cast<double>(bench.files.written()) /
       static_cast<double>(state.iterations()));
@@ -153,7 +149,7 @@ void BM_MatchMaskListText(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        MatchMaskList(bench.run, list, bench.addresses[i++ & 1023]));
+        MatchMaskList(list, bench.addresses[i++ & 1023], bench.own, nullptr));
   }
   state.SetItemsProcessed(state.iterations());
 }
