@@ -103,7 +103,7 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
   NodeAddress address;
   std::uint32_t seconds = 0;
   SessionDirection direction = SessionDirection::kInbound;
-  if (file.find_first_not_of(' ') == std::string::npos) {
+  if (Trimmed(file).empty()) {
     return Refuse(console, "No FILE given.");
   }
   if (!ParseStrictAddress(args[1], &address)) {

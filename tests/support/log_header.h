@@ -10,11 +10,11 @@ namespace horax {
 // What the header shows; the defaults are those of an empty HORAX.CTL and
 // task 1.
 struct LogHeader {
-  std::string sys_path;
+  std::string sys_path{};
   std::string history = "T-HIST.$01";
   std::string address = "2:5020/9999.0";
   std::string log = "HORAX.LOG";
-  std::string flag;
+  std::string flag{};
 };
 
 // Two empty lines, then the header's lines behind `stamp` ("<stamp> " for
