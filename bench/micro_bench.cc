@@ -9,8 +9,8 @@
 #include "address/address.h"
 #include "address/mask.h"
 #include "address/wildcard.h"
-#include "runtime/event_log.h"
 #include "platform/system_clock.h"
+#include "runtime/event_log.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
 #include "text/text_file.h"
@@ -74,13 +74,10 @@ const std::vector<WildcardCase>& WildcardCases() {
       {"question", "2:5020/1??.0", "2:5020/123.0"},
       {"prefix_star", "4:2*/*.0", "4:349/1000.0"},
       // The worst patterns: many stars, a text that almost matches.
-      {"stars_79A",
-       "*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(79, 'A')},
-      {"stars_79A_match",
-       "*A*A*A*A*A*A*A*A*A*A*A*A*", std::string(79, 'A')},
+      {"stars_79A", "*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(79, 'A')},
+      {"stars_79A_match", "*A*A*A*A*A*A*A*A*A*A*A*A*", std::string(79, 'A')},
       {"star_q_79A", "*?*?*?*?*?*?*?*?*?*?*?*?*B", std::string(79, 'A')},
-      {"star_tail_79A", "*" + std::string(40, 'A') + "B",
-       std::string(79, 'A')},
+      {"star_tail_79A", "*" + std::string(40, 'A') + "B", std::string(79, 'A')},
   };
   return cases;
 }
@@ -134,12 +131,11 @@ void BM_MatchMaskListCompiled(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   bench.log.Close();
-  state.counters["log_bytes_per_match"] = benchmark::Counter(
-      static_cast<double>(bench.files.written()) /
-      static_cast<double>(state.iterations()));
+  state.counters["log_bytes_per_match"] =
+      benchmark::Counter(static_cast<double>(bench.files.written()) /
+                         static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_MatchMaskListCompiled)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(BM_MatchMaskListCompiled)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 // The text form of the list, compiled anew for every address.
 void BM_MatchMaskListText(benchmark::State& state) {
@@ -210,8 +206,8 @@ BENCHMARK(BM_TextReaderFile)->Arg(100)->Arg(10000);
 // ------------------------------------------------------- FormatAddress
 
 const NodeAddress kAddresses[] = {
-    {2, 5020, 100, 0}, {1, 234, 56, 0}, {65535, 65535, 65535, 65535},
-    {4, 349, 1000, 0}, {3, 1, 2, 3},    {1, 100, 7, 12},
+    {2, 5020, 100, 0}, {1, 234, 56, 0},    {65535, 65535, 65535, 65535},
+    {4, 349, 1000, 0}, {3, 1, 2, 3},       {1, 100, 7, 12},
     {2, 463, 42, 0},   {4, 12345, 678, 9},
 };
 

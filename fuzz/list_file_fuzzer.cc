@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   horax::RunContext run(horax::Platform{fuzz.files, fuzz.console, fuzz.clock});
   const horax::ListTarget a_list{"A.LST", true, "P"};
   const horax::ListTarget b_list{"B.LST", false, ""};
-  if (horax::AddAddressToList(run, {2, 5020, 77, 0}, a_list, "X.FLG")
-          .ends() ||
+  if (horax::AddAddressToList(run, {2, 5020, 77, 0}, a_list, "X.FLG").ends() ||
       horax::AddGroupToList(run, "2:5020/* !2:5020/1 ALL", b_list, "X.FLG")
           .ends()) {
     std::abort();
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Adding the same entries again finds them.
   std::string a = fuzz.files.GetFile("A.LST");
   std::string b = fuzz.files.GetFile("B.LST");
-  if (horax::AddAddressToList(run, {2, 5020, 77, 0}, a_list, "X.FLG")
-          .ends() ||
+  if (horax::AddAddressToList(run, {2, 5020, 77, 0}, a_list, "X.FLG").ends() ||
       horax::AddGroupToList(run, "2:5020/* !2:5020/1 ALL", b_list, "X.FLG")
           .ends()) {
     std::abort();

@@ -22,8 +22,8 @@ class GroupTotalsTest : public RunFixture {
   // The sum, or -1 when the run ended.
   std::int32_t Sum(std::string_view masks, Counter counter) {
     std::int32_t sum = 12345;
-    Outcome o = SumGroupTotals(run_, masks, NodeAddress{1, 2, 99, 0}, counter,
-                               &sum);
+    Outcome o =
+        SumGroupTotals(run_, masks, NodeAddress{1, 2, 99, 0}, counter, &sum);
     if (o.ends()) {
       exit_code_ = o.exit_code();
       return -1;
@@ -50,10 +50,12 @@ TEST_F(GroupTotalsTest, EachCounterIsSummed) {
   base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, 60, 30, 90},
                                       {{1, 3, 1, 0}, 500, 500, 1000},
                                       {{1, 2, 4, 0}, 10, 0, 10}}));
-  const std::pair<Counter, std::int32_t> cases[] = {
-      {Counter::kTimeIn, 70}, {Counter::kTimeOut, 30}, {Counter::kTotalTime, 100}};
+  const std::pair<Counter, std::int32_t> cases[] = {{Counter::kTimeIn, 70},
+                                                    {Counter::kTimeOut, 30},
+                                                    {Counter::kTotalTime, 100}};
   for (const auto& [counter, sum] : cases) {
-    EXPECT_EQ(Sum("1:2/*", counter), sum) << "counter " << static_cast<int>(counter);
+    EXPECT_EQ(Sum("1:2/*", counter), sum)
+        << "counter " << static_cast<int>(counter);
   }
   EXPECT_EQ(base_.GetFile(kTotals).size(), 60u);
 }
@@ -80,7 +82,8 @@ TEST_F(GroupTotalsTest, SumWrapsAroundIn32Bits) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   base_.SetFile(kTotals, TotalsBytes({{{1, 2, 3, 0}, kMax, 0, kMax},
                                       {{1, 2, 4, 0}, 2, 0, 2}}));
-  EXPECT_EQ(Sum("ALL", Counter::kTimeIn), std::numeric_limits<std::int32_t>::min() + 1);
+  EXPECT_EQ(Sum("ALL", Counter::kTimeIn),
+            std::numeric_limits<std::int32_t>::min() + 1);
 }
 
 TEST_F(GroupTotalsTest, TrailingFragmentIsNoRecord) {

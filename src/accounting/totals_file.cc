@@ -54,12 +54,12 @@ Search ReadRecordAt(FileSystem& files, FileHandle file, std::uint64_t index,
 
 }  // namespace
 
-Outcome AccountSession(RunContext& run, const Session& session,
-                       Counter counter, SessionTotals* totals,
-                       std::int32_t* value) {
+Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
+                       SessionTotals* totals, std::int32_t* value) {
   FileSystem& files = run.files;
   ScopedFile file(files);
-  DosError error = files.Open(kTotalsFileName, OpenMode::kReadWrite, file.out());
+  DosError error =
+      files.Open(kTotalsFileName, OpenMode::kReadWrite, file.out());
   if (error == kFileNotFound) {
     // Created when missing, but never emptied should it exist after all.
     error = files.Open(kTotalsFileName, OpenMode::kOpenOrCreate, file.out());
@@ -97,9 +97,9 @@ Outcome AccountSession(RunContext& run, const Session& session,
   EncodeTotalsRecord(record, bytes);
   error = files.Seek(file.get(), search.index * kTotalsRecordSize);
   if (error == kOk) {
-    error = files.Write(file.get(), std::string_view(
-                                        reinterpret_cast<char*>(bytes),
-                                        sizeof bytes));
+    error = files.Write(
+        file.get(),
+        std::string_view(reinterpret_cast<char*>(bytes), sizeof bytes));
   }
   if (error == kOk) error = file.Close();
   if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;

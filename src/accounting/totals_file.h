@@ -24,9 +24,8 @@ struct SessionTotals {
 // writes the record back (appending a new one at 20 x whole records), logs
 // it and notes it in *totals. Ends the run with exit code 1 when HORAX.DAT
 // cannot be opened, read or written.
-Outcome AccountSession(RunContext& run, const Session& session,
-                       Counter counter, SessionTotals* totals,
-                       std::int32_t* value);
+Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
+                       SessionTotals* totals, std::int32_t* value);
 
 }  // namespace horax
 

@@ -73,13 +73,25 @@ TEST_F(TotalsFileTest, SessionAddsInItsDirectionAndTheCounterIsReturned) {
   constexpr SessionDirection kIn = SessionDirection::kInbound;
   constexpr SessionDirection kOut = SessionDirection::kOutbound;
   const Case cases[] = {
-      {kOut, Counter::kTimeOut, 70, {kRemote, 100, 70, 170},
+      {kOut,
+       Counter::kTimeOut,
+       70,
+       {kRemote, 100, 70, 170},
        "Stat Time Out = 70"},
-      {kIn, Counter::kTimeIn, 120, {kRemote, 120, 50, 170},
+      {kIn,
+       Counter::kTimeIn,
+       120,
+       {kRemote, 120, 50, 170},
        "Stat Time In = 120"},
-      {kOut, Counter::kTotalTime, 170, {kRemote, 100, 70, 170},
+      {kOut,
+       Counter::kTotalTime,
+       170,
+       {kRemote, 100, 70, 170},
        "Stat Time Out = 70"},
-      {kIn, Counter::kTotalTime, 170, {kRemote, 120, 50, 170},
+      {kIn,
+       Counter::kTotalTime,
+       170,
+       {kRemote, 120, 50, 170},
        "Stat Time In = 120"},
   };
   for (const Case& c : cases) {
@@ -124,7 +136,8 @@ TEST_F(TotalsFileTest, LaterCallsFindTheRecordAfterTheFileChanged) {
   base_.SetFile(kTotals, TotalsBytes({{kRemote, 400, 50, 450}}));
   EXPECT_EQ(AccountInbound(Counter::kTotalTime), 450);
   base_.SetFile(kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}}));
-  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300);  // gone: added anew, as the first call would
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn),
+            300);  // gone: added anew, as the first call would
   EXPECT_TRUE(Totals().back() == (TotalsRecord{kRemote, 300, 0, 300}));
 }
 

@@ -40,9 +40,8 @@ MaskWord CompileMask(std::string_view mask, const NodeAddress& defaults) {
   // A mask is compared as a zero-terminated text: it ends at a zero byte.
   compiled.pattern = std::string(UpToZero(compiled.expanded));
   for (bool result : {false, true}) {
-    compiled.line_end[result] = std::string(" with mask ") +
-                                compiled.expanded + ". Result: " +
-                                (result ? "TRUE" : "FALSE");
+    compiled.line_end[result] = std::string(" with mask ") + compiled.expanded +
+                                ". Result: " + (result ? "TRUE" : "FALSE");
   }
   return compiled;
 }
@@ -80,8 +79,8 @@ bool MatchList(const MaskList& list, std::string_view expanded_address,
     }
   }
   if (detail_log != nullptr) {
-    detail_log->Line({std::string_view("Serching "), address_text,
-                      list.line_end[result]});
+    detail_log->Line(
+        {std::string_view("Serching "), address_text, list.line_end[result]});
   }
   return result;
 }
@@ -105,7 +104,8 @@ bool IsComplete(std::string_view text) {
 
 // The completed address text: the text itself when it is complete already.
 std::string_view ExpandAddress(std::string_view text,
-                               const NodeAddress& defaults, std::string& storage) {
+                               const NodeAddress& defaults,
+                               std::string& storage) {
   if (IsComplete(text)) return text;
   storage = ExpandMask(text, defaults);
   return storage;
@@ -156,8 +156,8 @@ MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
   MaskList list;
   list.text = Cut255(mask_list);
   for (bool result : {false, true}) {
-    list.line_end[result] = std::string(" in ") + list.text + ". Result: " +
-                            (result ? "TRUE" : "FALSE");
+    list.line_end[result] = std::string(" in ") + list.text +
+                            ". Result: " + (result ? "TRUE" : "FALSE");
   }
   std::string rest = list.text;
   while (!rest.empty()) {
@@ -170,8 +170,7 @@ MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
 
 bool MatchMaskList(const MaskList& list, std::string_view address_text,
                    EventLog* detail_log) {
-  return MatchList(list, address_text, address_text, address_text,
-                   detail_log);
+  return MatchList(list, address_text, address_text, address_text, detail_log);
 }
 
 bool MatchMaskList(std::string_view mask_list, std::string_view address_text,

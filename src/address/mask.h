@@ -29,7 +29,7 @@ struct MaskWord {
   Kind kind = Kind::kPattern;
   bool excludes = false;  // the list word began with "!"
   bool inverted = false;  // the mask itself began with "!" as well
-  std::string expanded;  // the completed mask without its "!"
+  std::string expanded;   // the completed mask without its "!"
   std::string pattern;    // what is compared: `expanded` up to a zero byte
   // The end of its "Compared" log line, from " with mask " on, for either
   // result.

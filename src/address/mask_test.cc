@@ -138,7 +138,8 @@ TEST_F(MatchTest, MatchMaskLogsEachComparison) {
 TEST_F(MatchTest, NothingIsLoggedWhileDetailLoggingIsOff) {
   run_.log_active = false;
   EXPECT_TRUE(MatchMask("*", "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(), "");
 }
 
@@ -165,13 +166,15 @@ TEST_F(MatchTest, MatchMaskList) {
       {"ALL !!!all", "2:345/1.0", false},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(MatchMaskList(c.mask, c.address, kOwn, run_.detail_log()), c.selected)
+    EXPECT_EQ(MatchMaskList(c.mask, c.address, kOwn, run_.detail_log()),
+              c.selected)
         << "list «" << c.mask << "» address " << c.address;
   }
 }
 
 TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
-  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:345/*.0. Result: TRUE",
@@ -180,7 +183,8 @@ TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
             }));
   // "ALL" words leave no line of their own; the address and list are
   // logged as given, blanks included.
-  EXPECT_FALSE(MatchMaskList("all  !ALL   !!2:1/1", "2:345/678", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList("all  !ALL   !!2:1/1", "2:345/678", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:1/1.0. Result: TRUE",
@@ -244,8 +248,10 @@ TEST_F(MatchTest, LongMaskIsComparedInFull) {
   std::string mask = "2:345/6" + std::string(80, '*') + "78.0";
   EXPECT_TRUE(MatchMask(mask, "2:345/678.0", kOwn, run_.detail_log()));
   EXPECT_FALSE(MatchMask(mask, "2:345/600.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMaskList("ALL !" + mask, "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_TRUE(MatchMaskList("ALL !" + mask, "2:345/600.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(
+      MatchMaskList("ALL !" + mask, "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_TRUE(
+      MatchMaskList("ALL !" + mask, "2:345/600.0", kOwn, run_.detail_log()));
   std::string questions = "2:345/" + std::string(80, '?');
   EXPECT_FALSE(MatchMask(questions, "2:345/678.0", kOwn, run_.detail_log()));
 }

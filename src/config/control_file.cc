@@ -36,8 +36,8 @@ std::string HistoryFileName(std::string_view sys_path,
 DosError LoadSettings(FileSystem& files, Settings* settings) {
   *settings = Settings();
   ScopedFile file(files);
-  if (DosError e = files.Open(kControlFileName, OpenMode::kReadOnly,
-                              file.out());
+  if (DosError e =
+          files.Open(kControlFileName, OpenMode::kReadOnly, file.out());
       e != kOk) {
     return e;
   }

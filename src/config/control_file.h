@@ -31,7 +31,7 @@ inline constexpr NodeAddress kDefaultOwnAddress{2, 5020, 9999, 0};
 // The settings of HORAX.CTL; what it does not set keeps these defaults.
 struct Settings {
   NodeAddress own_address = kDefaultOwnAddress;
-  std::string sys_path;  // empty or ending in "\"
+  std::string sys_path;   // empty or ending in "\"
   std::string flag_file;  // empty: no flag file
   std::string log_file = "HORAX.LOG";
 };

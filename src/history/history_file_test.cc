@@ -83,8 +83,7 @@ TEST_F(HistoryFileTest, LengthOffTheRecordGridTakesTheLast100Bytes) {
     bytes += record;
     base_.SetFile(kHistory, bytes);
     ASSERT_FALSE(Read().ends()) << extra;
-    EXPECT_EQ(session_, SessionOfBytes(record))
-        << extra;
+    EXPECT_EQ(session_, SessionOfBytes(record)) << extra;
     EXPECT_EQ(session_.seconds, -5) << extra;
   }
   // 2 + 100 + 50 bytes: the record straddles the first one.

@@ -64,7 +64,7 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
         return o;
       }
       error = target.negated ? FinishNegatedList(files, created, list_file)
-                      : created.Close();
+                             : created.Close();
       if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
           o.ends()) {
         return o;
@@ -108,12 +108,12 @@ void ToggleNegation(std::string& word, bool negated) {
 }
 
 std::string AddressEntry(const NodeAddress& address, bool negated,
-                    std::string_view prefix) {
+                         std::string_view prefix) {
   return Join({prefix, negated ? " !" : " ", FormatAddress(address)});
 }
 
 std::string GroupEntry(std::string_view mask_list, bool negated,
-                  std::string_view prefix) {
+                       std::string_view prefix) {
   std::string words;
   std::string rest = Cut255(mask_list);
   while (!rest.empty()) {

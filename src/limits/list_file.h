@@ -6,9 +6,8 @@
 #ifndef HORAX_LIMITS_LIST_FILE_H_
 #define HORAX_LIMITS_LIST_FILE_H_
 
-#include <string_view>
-
 #include <string>
+#include <string_view>
 
 #include "address/address.h"
 #include "runtime/outcome.h"
@@ -35,9 +34,9 @@ enum class FailureHandling { kIgnore, kImmediateCheck };
 void ToggleNegation(std::string& word, bool negated);
 
 std::string AddressEntry(const NodeAddress& address, bool negated,
-                    std::string_view prefix);
+                         std::string_view prefix);
 std::string GroupEntry(std::string_view mask_list, bool negated,
-                  std::string_view prefix);
+                       std::string_view prefix);
 
 // Appends the entry to the target's list file unless the file holds that
 // exact line; creates a missing file first ("All" as its first line when

@@ -32,8 +32,8 @@ class ListFileTest : public RunFixture {
   }
   int AddGroup(std::string_view masks, std::string_view list, bool negated,
                std::string_view prefix) {
-    Outcome o = AddGroupToList(run_, masks, Target(list, negated, prefix),
-                               flag_file_);
+    Outcome o =
+        AddGroupToList(run_, masks, Target(list, negated, prefix), flag_file_);
     return o.ends() ? o.exit_code() : -1;
   }
   static ListTarget Target(std::string_view list, bool negated,
@@ -256,8 +256,8 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
     FixedClock clock;
     RunContext run(Platform{faulty, console, clock});
     ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
-    Outcome o = AddAddressToList(run, kRemote, Target("L.LST", c.negated, ""),
-                                 kFlag);
+    Outcome o =
+        AddAddressToList(run, kRemote, Target("L.LST", c.negated, ""), kFlag);
     ASSERT_TRUE(o.ends()) << c.what;
     EXPECT_EQ(o.exit_code(), 1) << c.what;
     EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;

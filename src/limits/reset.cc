@@ -2,10 +2,10 @@
 #include "limits/reset.h"
 
 #include "accounting/totals_record.h"
-#include "runtime/failure_report.h"
-#include "runtime/file_probe.h"
 #include "limits/list_file.h"
 #include "limits/rule_file.h"
+#include "runtime/failure_report.h"
+#include "runtime/file_probe.h"
 #include "text/text_file.h"
 
 namespace horax {

@@ -43,7 +43,8 @@ Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
   }
   RuleArgument arg = SplitRuleArgument(rule.argument);
   if (!arg.valid) {
-    run.log.Line({"Error reading group limit: ", arg.mask_list, arg.limit_word});
+    run.log.Line(
+        {"Error reading group limit: ", arg.mask_list, arg.limit_word});
     return Outcome::Continue();
   }
   run.log.Line({"Group limit for ", arg.mask_list, " is ", Decimal(arg.limit),
@@ -68,8 +69,8 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
                   arg.mask_list, " ", arg.limit_word});
     return Outcome::Continue();
   }
-  run.log.Line({"Limit for ", arg.mask_list, " is ", Decimal(arg.limit),
-                " seconds."});
+  run.log.Line(
+      {"Limit for ", arg.mask_list, " is ", Decimal(arg.limit), " seconds."});
   if (!MatchMaskList(arg.mask_list, walk.address_text,
                      walk.settings.own_address, run.detail_log())) {
     return Outcome::Continue();

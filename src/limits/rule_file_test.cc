@@ -95,8 +95,7 @@ TEST_F(RuleFileTest, OnlySelectingOrGroupRulesAccount) {
                        "Error reading group limit: 1:*1h",
                    }));
   base_.SetFile("HORAX.DAT", "");
-  EXPECT_EQ(Walk(Dos({"LIMITIN 2:* 0", "LIMITOUT 1:234/* x"}), 700, kIn),
-            -1);
+  EXPECT_EQ(Walk(Dos({"LIMITIN 2:* 0", "LIMITOUT 1:234/* x"}), 700, kIn), -1);
   EXPECT_EQ(base_.GetFile("HORAX.DAT"), "");
 }
 
@@ -125,8 +124,7 @@ TEST_F(RuleFileTest, StateLinesChooseListNegationAndPrefix) {
 TEST_F(RuleFileTest, NegatedListIsCreatedInEveryRunThatNamesIt) {
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(
-        Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1, kIn),
-        -1);
+        Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1, kIn), -1);
     EXPECT_EQ(base_.GetFile("N.LST"), Dos({"All"}));
     EXPECT_EQ(base_.GetFile("M.LST"), Dos({"All"}));
     EXPECT_FALSE(base_.HasFile("HORAX.DAT"));
@@ -254,8 +252,7 @@ TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
 TEST_F(RuleFileTest, FailureEndsTheWalk) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
   files_.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
-  EXPECT_EQ(
-      Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kIn), 1);
+  EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kIn), 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
   EXPECT_FALSE(base_.HasFile("HORAX.LST"));
   EXPECT_EQ(Log(),

@@ -43,8 +43,7 @@ class FileSystem {
                                        std::string_view data) = 0;
   [[nodiscard]] virtual DosError Seek(FileHandle file,
                                       std::uint64_t offset) = 0;
-  [[nodiscard]] virtual DosError Size(FileHandle file,
-                                      std::uint64_t* size) = 0;
+  [[nodiscard]] virtual DosError Size(FileHandle file, std::uint64_t* size) = 0;
   // Cuts the file at its current position.
   [[nodiscard]] virtual DosError Truncate(FileHandle file) = 0;
   [[nodiscard]] virtual DosError Close(FileHandle file) = 0;

@@ -6,8 +6,8 @@
 #include "history/history_file.h"
 #include "limits/reset.h"
 #include "limits/rule_file.h"
-#include "run/run_start.h"
 #include "run/node_lock.h"
+#include "run/run_start.h"
 #include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/words.h"
@@ -54,7 +54,8 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
   CommandLine command = ParseCommandLine(words);
   switch (command.mode) {
     case RunMode::kHelp:
-      IgnoreError(run.console.WriteLine("Just run HORAX.EXE after each session."));
+      IgnoreError(
+          run.console.WriteLine("Just run HORAX.EXE after each session."));
       IgnoreError(run.console.WriteLine(
           "Command line switch RESET can be used to reset"));
       IgnoreError(run.console.WriteLine("all time limits to 0"));
@@ -80,7 +81,8 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine command;
-  std::string argument = words.empty() ? std::string() : UpperCased(Cut255(words[0]));
+  std::string argument =
+      words.empty() ? std::string() : UpperCased(Cut255(words[0]));
   if (words.size() == 1 && (argument == "-?" || argument == "/?" ||
                             argument == "-H" || argument == "/H")) {
     command.mode = RunMode::kHelp;

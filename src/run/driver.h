@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "runtime/outcome.h"
 #include "runtime/run_context.h"
-#include "platform/platform.h"
 
 namespace horax {
 

@@ -40,8 +40,7 @@ TEST(RunStartTest, EmptyControlFileGivesTheDefaultsAndTheHeader) {
   StartResult r = StartWith(files);
   EXPECT_EQ(r.exit_code, -1);
   EXPECT_EQ(r.console, "");
-  EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            StartHeader({}, kTestPrefix));
+  EXPECT_EQ(files.GetFile("HORAX.LOG"), StartHeader({}, kTestPrefix));
 }
 
 TEST(RunStartTest, SettingsGoIntoTheHeader) {
@@ -120,9 +119,9 @@ TEST(RunStartTest, ExistingLogIsAppendedTo) {
   files.SetFile("HORAX.CTL", "");
   files.SetFile("HORAX.LOG", "old line\r\n\x1a");
   StartWith(files, 2);
-  EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            "old line\r\n" +
-                StartHeader({.history = "T-HIST.$02"}, kTestPrefix));
+  EXPECT_EQ(
+      files.GetFile("HORAX.LOG"),
+      "old line\r\n" + StartHeader({.history = "T-HIST.$02"}, kTestPrefix));
 }
 
 }  // namespace

@@ -61,10 +61,9 @@ bool ParseStrictAddress(std::string_view text, NodeAddress* address) {
       !ParseDecimal(point_text, 65535, &point)) {
     return false;
   }
-  *address = NodeAddress{static_cast<std::uint16_t>(zone),
-                         static_cast<std::uint16_t>(net),
-                         static_cast<std::uint16_t>(node),
-                         static_cast<std::uint16_t>(point)};
+  *address = NodeAddress{
+      static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net),
+      static_cast<std::uint16_t>(node), static_cast<std::uint16_t>(point)};
   return true;
 }
 
@@ -123,12 +122,12 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
   std::string message;
   switch (result.failure) {
     case AppendFailure::kNone:
-      message = std::string(direction == SessionDirection::kInbound ? "Inbound"
-                                                             : "Outbound") +
-                " session of " + std::to_string(seconds) + " seconds with " +
-                FormatAddress(address) + (result.created ? " written to new "
-                                                          : " appended to ") +
-                file + ".";
+      message =
+          std::string(direction == SessionDirection::kInbound ? "Inbound"
+                                                              : "Outbound") +
+          " session of " + std::to_string(seconds) + " seconds with " +
+          FormatAddress(address) +
+          (result.created ? " written to new " : " appended to ") + file + ".";
       IgnoreError(console.WriteLine(message));
       return kSessionToolDone;
     case AppendFailure::kOpen:

@@ -19,7 +19,8 @@ constexpr std::size_t kBufferSize = kFlushSize + kMaxText + kLineEnd.size();
 // call of memcpy would cost more than the copy: log pieces are short.
 inline void CopyShort(char* dst, const char* src, std::size_t n) {
   if (n >= 16) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+      std::memcpy(dst + i, src + i, 16);
     std::memcpy(dst + n - 16, src + n - 16, 16);
   } else if (n >= 8) {
     std::memcpy(dst, src, 8);

@@ -49,8 +49,7 @@ class EventLog {
  private:
   // Puts LogPrefix and the pieces, cut to 255 characters, and a line end
   // into the buffer, which has room for them.
-  void Append(bool with_prefix,
-              std::initializer_list<std::string_view> pieces);
+  void Append(bool with_prefix, std::initializer_list<std::string_view> pieces);
   void Flush();
 
   FileSystem& files_;

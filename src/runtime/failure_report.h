@@ -18,7 +18,8 @@ namespace horax {
 // Nothing when `error` is kOk. Otherwise writes `message` to the console
 // and, while detail logging is on, to the log, and ends the run with exit
 // code 1; both writes are under the immediate check themselves.
-Outcome ReportIoError(RunContext& run, DosError error, std::string_view message);
+Outcome ReportIoError(RunContext& run, DosError error,
+                      std::string_view message);
 
 // Ends the run at once when `error` is not kOk: the console shows
 // "Runtime error NNN at <location>." and the exit code is the error number.

@@ -71,8 +71,8 @@ DosError OpenForAppend(FileSystem& files, std::string_view name, OpenMode mode,
       return e;
     }
     if (const void* mark = std::memchr(tail, kCtrlZ, count)) {
-      end = start + static_cast<std::uint64_t>(static_cast<const char*>(mark) -
-                                               tail);
+      end = start +
+            static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
     }
   }
   if (DosError e = files.Seek(f.get(), end); e != kOk) return e;

@@ -53,8 +53,8 @@ std::string FirstWord(std::string_view text) {
 std::string LastWord(std::string_view text) {
   std::string_view trimmed = Trimmed(text);
   std::size_t blank = trimmed.rfind(' ');
-  return std::string(blank == std::string_view::npos ? trimmed
-                                                : trimmed.substr(blank + 1));
+  return std::string(
+      blank == std::string_view::npos ? trimmed : trimmed.substr(blank + 1));
 }
 
 }  // namespace horax

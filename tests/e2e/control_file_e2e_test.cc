@@ -67,7 +67,8 @@ TEST(ControlFileE2eTest, SettingsSeenInTheHeader) {
     RunResult r = node.RunBinary(c.args);
     EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.console;
     ASSERT_TRUE(node.Exists(c.log_file)) << c.what;
-    EXPECT_EQ(HeaderOf(MaskStamps(node.Read(c.log_file))), StartHeader(c.header))
+    EXPECT_EQ(HeaderOf(MaskStamps(node.Read(c.log_file))),
+              StartHeader(c.header))
         << c.what;
   }
 }
