@@ -35,13 +35,14 @@ test-fast:
 # The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session
+	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-check
 
 demo: programs
 	sh examples/demo.sh $(BUILD)
 
-#   make install PREFIX=/usr/local    horax and horax-session in PREFIX/bin,
-#   horax(1) in PREFIX/share/man/man1, the example node in PREFIX/share/doc/horax
+#   make install PREFIX=/usr/local    horax, horax-session and horax-check in
+#   PREFIX/bin, their manual pages in PREFIX/share/man/man1, the example node
+#   in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -31,17 +31,26 @@ struct Walk {
   SessionTotals totals;
 };
 
+// Group and address rules note what they do in `trace` when it is not null.
 Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
-                  const LimitKeyword& kind) {
+                  const LimitKeyword& kind, RuleTrace* trace) {
+  RuleArgument arg = SplitRuleArgument(rule.argument);
+  Counter counter = CounterFor(kind.counter, walk.session.direction);
+  if (trace != nullptr) {
+    trace->argument = arg;
+    trace->counter = counter;
+    trace->selected = true;
+  }
   // The session is accounted first, so that the sum includes it, whatever
   // the limit turns out to be.
+  const bool accounted_before = walk.totals.added;
   std::int32_t unused = 0;
   if (Outcome o = AccountSession(run, walk.session, Counter::kTotalTime,
                                  &walk.totals, &unused);
       o.ends()) {
     return o;
   }
-  RuleArgument arg = SplitRuleArgument(rule.argument);
+  if (trace != nullptr) trace->accounted = !accounted_before;
   if (!arg.valid) {
     run.log.Line(
         {"Error reading group limit: ", arg.mask_list, arg.limit_word});
@@ -50,11 +59,14 @@ Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
   run.log.Line({"Group limit for ", arg.mask_list, " is ", Decimal(arg.limit),
                 " seconds."});
   std::int32_t sum = 0;
-  if (Outcome o = SumGroupTotals(
-          run, arg.mask_list, walk.settings.own_address,
-          CounterFor(kind.counter, walk.session.direction), &sum);
+  if (Outcome o = SumGroupTotals(run, arg.mask_list, walk.settings.own_address,
+                                 counter, &sum);
       o.ends()) {
     return o;
+  }
+  if (trace != nullptr) {
+    trace->value = sum;
+    trace->fired = sum > arg.limit;
   }
   if (sum <= arg.limit) return Outcome::Continue();
   return AddGroupToList(run, arg.mask_list, walk.target,
@@ -62,8 +74,13 @@ Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
 }
 
 Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
-                    const LimitKeyword& kind) {
+                    const LimitKeyword& kind, RuleTrace* trace) {
   RuleArgument arg = SplitRuleArgument(rule.argument);
+  Counter counter = CounterFor(kind.counter, walk.session.direction);
+  if (trace != nullptr) {
+    trace->argument = arg;
+    trace->counter = counter;
+  }
   if (!arg.valid) {
     run.log.Line({"Invalid line in HORAX.LIM: ", rule.keyword, " ",
                   arg.mask_list, " ", arg.limit_word});
@@ -75,14 +92,20 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
                      walk.settings.own_address, run.detail_log())) {
     return Outcome::Continue();
   }
-  std::int32_t counter = 0;
-  if (Outcome o = AccountSession(
-          run, walk.session, CounterFor(kind.counter, walk.session.direction),
-          &walk.totals, &counter);
+  if (trace != nullptr) trace->selected = true;
+  const bool accounted_before = walk.totals.added;
+  std::int32_t value = 0;
+  if (Outcome o =
+          AccountSession(run, walk.session, counter, &walk.totals, &value);
       o.ends()) {
     return o;
   }
-  if (counter <= arg.limit) return Outcome::Continue();
+  if (trace != nullptr) {
+    trace->accounted = !accounted_before;
+    trace->value = value;
+    trace->fired = value > arg.limit;
+  }
+  if (value <= arg.limit) return Outcome::Continue();
   return AddAddressToList(run, walk.session.address, walk.target,
                           walk.settings.flag_file);
 }
@@ -131,7 +154,7 @@ RuleArgument SplitRuleArgument(const std::string& argument) {
 }
 
 Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
-                        const Session& session) {
+                        const Session& session, std::vector<RuleTrace>* trace) {
   ScopedFile file(run.files);
   // Errors ignored: a rules file that cannot be opened reads as an empty one.
   if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) != kOk) {
@@ -141,7 +164,9 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
             SessionTotals()};
   TextReader reader(run.files, file.get());
   RuleLine rule;
+  int line = 0;
   while (!reader.AtEnd()) {
+    ++line;
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
     const std::string& k = rule.keyword;
     Outcome o = Outcome::Continue();
@@ -157,8 +182,15 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
     } else if (k == "PREFIX") {
       walk.target.prefix = rule.argument;
     } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
-      o = kind->group ? GroupRule(run, walk, rule, *kind)
-                      : AddressRule(run, walk, rule, *kind);
+      RuleTrace* rule_trace = nullptr;
+      if (trace != nullptr) {
+        rule_trace = &trace->emplace_back();
+        rule_trace->line = line;
+        rule_trace->keyword = k;
+        rule_trace->target = walk.target;
+      }
+      o = kind->group ? GroupRule(run, walk, rule, *kind, rule_trace)
+                      : AddressRule(run, walk, rule, *kind, rule_trace);
     }
     if (o.ends()) return o;
   }

@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "accounting/totals_record.h"
 #include "config/control_file.h"
 #include "history/session.h"
+#include "limits/list_file.h"
 #include "runtime/outcome.h"
 #include "runtime/run_context.h"
 
@@ -70,11 +72,28 @@ struct RuleArgument {
 };
 RuleArgument SplitRuleArgument(const std::string& argument);
 
+// What the walk did with one limit rule it reached, for a dry run that
+// shows it; normal runs keep no trace.
+struct RuleTrace {
+  int line = 0;  // the line of HORAX.LIM, counted as HORAX reads them
+  std::string keyword;
+  RuleArgument argument;
+  ListTarget target;                      // where its entry goes
+  Counter counter = Counter::kTotalTime;  // the counter it compares
+  bool selected = false;   // its masks select the session's address; a
+                           // group rule compares its sum whatever they select
+  bool accounted = false;  // it added the session to HORAX.DAT
+  std::int32_t value = 0;  // the counter it compared, or the group's sum
+  bool fired = false;      // the value is over the limit: an entry is due
+};
+
 // Walks HORAX.LIM for the session just ended: the first rule that needs a
 // counter accounts the session; every rule over its limit adds an entry to
-// the current list. A missing HORAX.LIM is an empty one.
+// the current list. A missing HORAX.LIM is an empty one. With `trace`, one
+// RuleTrace per limit rule reached is appended to it.
 Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
-                        const Session& session);
+                        const Session& session,
+                        std::vector<RuleTrace>* trace = nullptr);
 
 }  // namespace horax
 

@@ -1,0 +1,126 @@
+// The dry run: the real walk over an overlay, then the overlay compared
+// with the node's files.
+#include "check/dry_run.h"
+
+#include <algorithm>
+
+#include "accounting/totals_reader.h"
+#include "check/name_probe.h"
+#include "check/node_text.h"
+#include "platform/memory_console.h"
+#include "platform/overlay_file_system.h"
+#include "platform/platform.h"
+#include "platform/whole_file.h"
+#include "runtime/run_context.h"
+#include "text/text_file.h"
+
+namespace horax {
+namespace {
+
+// The first record of HORAX.DAT that holds the address, as AccountSession
+// finds it.
+std::optional<TotalsRecord> RecordOf(FileSystem& files,
+                                     const NodeAddress& address) {
+  ScopedFile file(files);
+  if (files.Open(kTotalsFileName, OpenMode::kReadOnly, file.out()) != kOk) {
+    return std::nullopt;
+  }
+  TotalsReader reader(files, file.get());
+  TotalsRecord record;
+  while (reader.Next(&record)) {
+    if (record.address == address) return record;
+  }
+  return std::nullopt;
+}
+
+// What a file gained: the text behind the part it shares with `before`.
+std::vector<std::string> GainedLines(const std::string& before,
+                                     const std::string& after) {
+  std::size_t same =
+      std::mismatch(before.begin(), before.end(), after.begin(), after.end())
+          .first -
+      before.begin();
+  std::vector<std::string> lines;
+  TextReader reader(std::string_view(after).substr(same));
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+// The name HORAX.LIM gives the file, when a rule of the walk wrote to it.
+std::string ListName(const std::vector<RuleTrace>& trace,
+                     const std::string& changed) {
+  std::string key = FileNameKey(changed);
+  for (const RuleTrace& t : trace) {
+    if (FileNameKey(t.target.list_file) == key) return t.target.list_file;
+  }
+  return changed;
+}
+
+}  // namespace
+
+DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
+  DryRun dry;
+  OverlayFileSystem overlay(files);
+  MemoryConsole console;
+  RunContext run(Platform{overlay, console, clock});
+  // A normal run without its banner, node lock, log and history file.
+  Outcome o = ReadControlFile(run, &dry.settings);
+  if (!o.ends()) {
+    run.log_active = true;
+    dry.before = RecordOf(overlay, session.address);
+    o = ApplyLimitRules(run, dry.settings, session, &dry.trace);
+    dry.after = RecordOf(overlay, session.address);
+  }
+  dry.exit_code = o.ends() ? o.exit_code() : kExitDone;
+  dry.console = console.text();
+
+  NodeText rules = ReadNodeText(files, kRulesFileName);
+  for (RuleTrace& t : dry.trace) {
+    if (t.line >= 1 && static_cast<std::size_t>(t.line) <= rules.lines.size()) {
+      t.line = rules.lines[t.line - 1].line;
+    }
+  }
+
+  const std::string totals_key = FileNameKey(kTotalsFileName);
+  const std::string& flag = dry.settings.flag_file;
+  bool flag_made = false;
+  bool entry_added = false;
+  for (const OverlayFileSystem::ChangedFile& changed : overlay.ChangedFiles()) {
+    std::string key = FileNameKey(changed.name);
+    if (key == totals_key) continue;
+    if (!flag.empty() && key == FileNameKey(flag)) {
+      flag_made = !changed.existed && changed.exists;
+      continue;
+    }
+    std::string before;
+    if (changed.existed)
+      IgnoreError(ReadWholeFile(files, changed.name, &before));
+    ListChange change;
+    change.file = ListName(dry.trace, changed.name);
+    change.created = !changed.existed;
+    change.entries = GainedLines(before, changed.content);
+    if (change.created && !change.entries.empty() &&
+        change.entries.front() == "All") {
+      change.with_all = true;
+      change.entries.erase(change.entries.begin());
+    }
+    entry_added = entry_added || !change.entries.empty();
+    if (change.created || !change.entries.empty()) {
+      dry.lists.push_back(std::move(change));
+    }
+  }
+  if (flag.empty()) {
+    dry.flag = FlagChange::kNoFlag;
+  } else if (flag_made) {
+    dry.flag = FlagChange::kMade;
+  } else if (!entry_added) {
+    dry.flag = FlagChange::kNone;
+  } else {
+    dry.flag = ProbeName(files, flag) == NameState::kFile
+                   ? FlagChange::kThere
+                   : FlagChange::kNotMade;
+  }
+  return dry;
+}
+
+}  // namespace horax

@@ -1,0 +1,37 @@
+// A finding of horax-check: a file, a line, how grave, and what is wrong,
+// told as a compiler tells its warnings.
+#ifndef HORAX_CHECK_FINDING_H_
+#define HORAX_CHECK_FINDING_H_
+
+#include <string>
+#include <vector>
+
+namespace horax {
+
+enum class Severity {
+  kNote,     // how HORAX reads something that is easily read otherwise
+  kWarning,  // HORAX reads it otherwise than its author most likely meant
+  kError,    // it stops runs of horax
+};
+
+struct Finding {
+  std::string file;  // as HORAX names it: HORAX.CTL, a list file, ...
+  int line = 0;      // as an editor counts lines; 0 for the file as a whole
+  Severity severity = Severity::kWarning;
+  std::string text;
+
+  bool operator==(const Finding&) const = default;
+};
+
+// The gravest severity among the findings; kNote when there are none.
+inline Severity Gravest(const std::vector<Finding>& findings) {
+  Severity gravest = Severity::kNote;
+  for (const Finding& f : findings) {
+    if (f.severity > gravest) gravest = f.severity;
+  }
+  return gravest;
+}
+
+}  // namespace horax
+
+#endif  // HORAX_CHECK_FINDING_H_

@@ -1,0 +1,104 @@
+// The check of a node directory, file by file.
+#include "check/node_check.h"
+
+#include "accounting/totals_record.h"
+#include "history/history_file.h"
+#include "platform/memory_console.h"
+#include "platform/platform.h"
+#include "runtime/run_context.h"
+#include "text/number.h"
+
+namespace horax {
+namespace {
+
+TotalsState CheckTotals(FileSystem& files, std::vector<Finding>& findings) {
+  TotalsState totals;
+  const std::string name(kTotalsFileName);
+  ScopedFile file(files);
+  DosError error = files.Open(name, OpenMode::kReadOnly, file.out());
+  if (error == kOk) error = files.Size(file.get(), &totals.size);
+  if (error == kFileNotFound) return totals;  // made by the first session
+  if (error != kOk) {
+    totals.state = NameState::kUnusable;
+    findings.push_back(
+        {name, 0, Severity::kError,
+         "is a directory or cannot be read: a run that accounts a session "
+         "ends with exit code 1 (\"Error opening HORAX.DAT\")"});
+    return totals;
+  }
+  totals.state = NameState::kFile;
+  std::uint64_t fragment = totals.size % kTotalsRecordSize;
+  if (fragment != 0) {
+    findings.push_back(
+        {name, 0, Severity::kWarning,
+         "its " + Decimal(static_cast<std::int64_t>(totals.size)) +
+             " bytes are no whole number of 20-byte records: HORAX passes "
+             "over the last " +
+             Decimal(static_cast<std::int64_t>(fragment)) +
+             " and writes the next new address over them"});
+  }
+  return totals;
+}
+
+HistoryState CheckHistory(FileSystem& files, Clock& clock,
+                          const Settings& settings, std::uint8_t task,
+                          std::vector<Finding>& findings) {
+  HistoryState history;
+  history.file = HistoryFileName(settings.sys_path, task);
+  // HORAX's own reader, with its console lines kept and no log.
+  MemoryConsole console;
+  RunContext run(Platform{files, console, clock});
+  Session session;
+  Outcome o = ReadLastSession(run, history.file, &session);
+  if (!o.ends()) {
+    history.session = session;
+    return history;
+  }
+  const std::string run_text = "horax " + Decimal(task);
+  std::string text;
+  if (o.exit_code() == kExitCorruptHistory) {
+    text = "its first two bytes are not the marker 241: " + run_text +
+           " ends with exit code 2 (its log says \"T-HIST file is "
+           "corrupted.\")";
+  } else {
+    switch (ProbeName(files, history.file)) {
+      case NameState::kMissing:
+        text = "does not exist";
+        break;
+      case NameState::kNoDirectory:
+        text = "its directory does not exist";
+        break;
+      case NameState::kUnusable:
+        text = "is a directory or cannot be opened";
+        break;
+      case NameState::kFile:
+        text = "holds no complete session record";
+        break;
+    }
+    text += ": " + run_text + " ends with exit code " + Decimal(o.exit_code()) +
+            " (\"Error reading T-HIST file.\")";
+  }
+  findings.push_back({history.file, 0, Severity::kError, text});
+  return history;
+}
+
+}  // namespace
+
+NodeCheck CheckNode(FileSystem& files, Clock& clock,
+                    const CheckOptions& options) {
+  NodeCheck check;
+  check.control = CheckControlFile(files, options.task.value_or(1));
+  check.rules = CheckRulesFile(files, check.control.settings);
+  std::vector<Finding>& all = check.findings;
+  all = check.control.findings;
+  all.insert(all.end(), check.rules.findings.begin(),
+             check.rules.findings.end());
+  check.totals = CheckTotals(files, all);
+  if (options.task) {
+    check.history =
+        CheckHistory(files, clock, check.control.settings, *options.task, all);
+  }
+  return check;
+}
+
+}  // namespace horax

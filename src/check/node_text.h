@@ -1,0 +1,35 @@
+// A text file of the node read twice: as HORAX reads it, line by line with
+// its own reader, and as its bytes stand, for what the reader passes over
+// without a word (line ends, long lines, text behind a Ctrl-Z).
+#ifndef HORAX_CHECK_NODE_TEXT_H_
+#define HORAX_CHECK_NODE_TEXT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.h"
+#include "platform/file_system.h"
+
+namespace horax {
+
+struct TextLine {
+  std::string text;  // as HORAX reads it: up to its CR, cut to 255
+  int line = 0;      // the line where it begins, as an editor counts them
+};
+
+struct NodeText {
+  DosError error = kOk;  // of opening or reading the file
+  std::vector<TextLine> lines;
+  std::vector<Finding> findings;
+};
+
+// Reads `name` through `files`; findings name the file `name`.
+NodeText ReadNodeText(FileSystem& files, std::string_view name);
+
+// The same for a file's content.
+NodeText NodeTextOf(std::string_view name, std::string_view content);
+
+}  // namespace horax
+
+#endif  // HORAX_CHECK_NODE_TEXT_H_

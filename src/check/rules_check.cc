@@ -1,0 +1,330 @@
+// The check of HORAX.LIM: the walk's own reading of every line, without a
+// session.
+#include "check/rules_check.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
+
+#include "address/mask.h"
+#include "check/mask_reach.h"
+#include "check/node_text.h"
+#include "text/number.h"
+#include "text/words.h"
+
+namespace horax {
+namespace {
+
+// A mask word as the rule uses it, its "!" in front.
+std::string ShownMask(const MaskWord& word) {
+  std::string shown = word.excludes ? "!" : "";
+  switch (word.kind) {
+    case MaskWord::Kind::kAll:
+      return shown + "ALL";
+    case MaskWord::Kind::kNone:
+      return shown + "!ALL";
+    case MaskWord::Kind::kPattern:
+      break;
+  }
+  return shown + (word.inverted ? "!" : "") + word.expanded;
+}
+
+// The words of a mask list, as CompileMaskList takes them apart.
+std::vector<std::string> WordsOf(std::string_view mask_list) {
+  std::vector<std::string> words;
+  std::string rest = Cut255(mask_list);
+  while (!rest.empty()) {
+    words.push_back(FirstWord(rest));
+    DropFirstWord(rest);
+  }
+  return words;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
+
+class RulesChecker {
+ public:
+  RulesChecker(FileSystem& files, const Settings& settings, RulesCheck& result)
+      : files_(files), settings_(settings), result_(result) {}
+
+  void Walk(const NodeText& text) {
+    for (const TextLine& l : text.lines) {
+      RuleLine rule;
+      if (!PrepareRuleLine(l.text, &rule)) continue;
+      RuleRow row;
+      row.line = l.line;
+      row.keyword = rule.keyword;
+      row.argument = rule.argument;
+      // A tab joins words; what follows from that is not told again.
+      quiet_ = rule.keyword.find('\t') != std::string::npos ||
+               rule.argument.find('\t') != std::string::npos;
+      if (quiet_) {
+        Add(l.line, Severity::kWarning,
+            "a tab is no blank to HORAX: the words on either side of it are "
+            "one word");
+      }
+      const std::string& k = rule.keyword;
+      if (k == "LIST" || k == "!LIST") {
+        row.known = true;
+        target_.list_file = rule.argument;
+        target_.negated = k == "!LIST";
+        NameList(l.line, rule.argument, target_.negated);
+      } else if (k == "PREFIX") {
+        row.known = true;
+        target_.prefix = rule.argument;
+      } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
+        row.known = true;
+        row.kind = kind;
+        LimitRule(row);
+      } else if (!quiet_) {
+        Add(l.line, Severity::kWarning,
+            "unknown keyword " + FirstWord(Trimmed(l.text)) +
+                ": HORAX ignores the line");
+      }
+      result_.rows.push_back(std::move(row));
+    }
+    Unaccounted();
+    ListFindings();
+  }
+
+ private:
+  void Add(int line, Severity severity, std::string text) {
+    result_.findings.push_back(
+        {std::string(kRulesFileName), line, severity, std::move(text)});
+  }
+
+  ListUse& UseOf(const std::string& name) {
+    std::string key = FileNameKey(name);
+    for (ListUse& use : result_.lists) {
+      if (FileNameKey(use.name) == key) return use;
+    }
+    ListUse& use = result_.lists.emplace_back();
+    use.name = name;
+    return use;
+  }
+
+  void NameList(int line, const std::string& name, bool negated) {
+    ListUse& use = UseOf(name);
+    if (use.named_at == 0) use.named_at = line;
+    int& at =
+        negated ? negated_at_[FileNameKey(name)] : plain_at_[FileNameKey(name)];
+    if (at == 0) at = line;
+    use.negated = negated;
+  }
+
+  void LimitRule(RuleRow& row) {
+    const LimitKeyword& kind = *row.kind;
+    row.limit = SplitRuleArgument(row.argument);
+    row.target = target_;
+    MaskList list = CompileMaskList(row.limit.mask_list, settings_.own_address);
+    for (const MaskWord& word : list.words)
+      row.masks.push_back(ShownMask(word));
+
+    ListUse& use = UseOf(target_.list_file);
+    if (use.rules++ == 0) use.first_rule = row.line;
+
+    bool selects_none = list.words.empty() || SelectsNoAddress(list);
+    if (all_accounted_) {
+      row.accounting = Accounting::kNever;
+    } else if (kind.group || (row.limit.valid && !selects_none &&
+                              SelectsEveryAddress(list))) {
+      row.accounting = some_accounted_ ? Accounting::kRest : Accounting::kEvery;
+      all_accounted_ = true;
+    } else if (row.limit.valid && !selects_none) {
+      row.accounting = Accounting::kSelected;
+      some_accounted_ = true;
+      selecting_.push_back(list);
+    }
+    ++limit_rules_;
+    if (quiet_) return;
+
+    if (kind.counter == RuleCounter::kSessionDirection) {
+      Add(row.line, Severity::kNote,
+          row.keyword +
+              " compares the counter of the direction of the session just "
+              "ended: after an inbound session the inbound time, after an "
+              "outbound one the outbound time");
+    }
+    if (row.limit.limit_word.empty()) {
+      Add(row.line, Severity::kWarning,
+          "the rule has no limit: it never fires");
+    } else if (!row.limit.valid) {
+      Add(row.line, Severity::kWarning,
+          "the limit " + Quoted(row.limit.limit_word) +
+              " is not a whole number of seconds: the rule never fires" +
+              (kind.group ? "" : " and accounts nothing"));
+    } else if (row.limit.limit < 0) {
+      Add(row.line, Severity::kWarning,
+          kind.group ? "a negative limit: the rule fires after every session, "
+                       "even when its masks select no address"
+                     : "a negative limit: the rule fires for every address "
+                       "it selects");
+    }
+    if (list.words.empty()) {
+      Add(row.line, Severity::kWarning,
+          "the rule has no masks: it selects no address");
+      return;
+    }
+    std::vector<std::string> words = WordsOf(row.limit.mask_list);
+    bool every_excludes = true;
+    for (std::size_t i = 0; i < list.words.size(); ++i) {
+      const MaskWord& word = list.words[i];
+      const std::string& written = i < words.size() ? words[i] : row.masks[i];
+      every_excludes = every_excludes && word.excludes;
+      if (word.kind != MaskWord::Kind::kPattern) continue;
+      if (!word.inverted && !PatternMatchesSomeAddress(word.pattern)) {
+        Add(row.line, Severity::kWarning,
+            "the mask " + written + " (read as " + ShownMask(word) +
+                ") can select no address");
+        continue;
+      }
+      std::string_view bare = written;
+      if (!bare.empty() && bare[0] == '!') bare.remove_prefix(1);
+      if (bare.find(':') != std::string_view::npos &&
+          bare.find('/') == std::string_view::npos) {
+        Add(row.line, Severity::kNote,
+            "the mask " + written + " reads as " + ShownMask(word) +
+                ": a zone without a net takes the net of ADDRESS");
+      }
+    }
+    if (every_excludes) {
+      Add(row.line, Severity::kWarning,
+          "every mask of the rule excludes: it selects no address");
+    }
+  }
+
+  // Without a group rule, sessions of addresses that no address rule
+  // selects are never accounted.
+  void Unaccounted() {
+    if (all_accounted_) return;
+    if (limit_rules_ == 0) {
+      Add(0, Severity::kWarning,
+          "no limit rule: no session is accounted and no list changes");
+      return;
+    }
+    std::optional<NodeAddress> example =
+        AddressSelectedByNone(selecting_, settings_.own_address);
+    if (!example) return;
+    Add(0, Severity::kWarning,
+        "no rule accounts a session with " + FormatAddress(*example) +
+            ", for example: without a group rule a session is added to "
+            "HORAX.DAT only by an address rule that selects its address");
+  }
+
+  void ListFindings() {
+    for (ListUse& use : result_.lists) {
+      std::string key = FileNameKey(use.name);
+      int plain = plain_at_[key];
+      int negated = negated_at_[key];
+      if (plain != 0 && negated != 0) {
+        Add(std::max(plain, negated), Severity::kWarning,
+            use.name + " is named as a plain list on line " +
+                std::to_string(plain) + " and as a negated list on line " +
+                std::to_string(negated));
+      }
+      const int at = use.named_at != 0 ? use.named_at : use.first_rule;
+      const bool written = use.rules > 0 || negated != 0;
+      if (use.named_at == 0 && use.rules > 0) {
+        Add(use.first_rule, Severity::kWarning,
+            "entries go to " + use.name +
+                ", which no LIST line names: horax RESET does not delete it");
+      }
+      if (!use.name.empty()) use.state = ProbeName(files_, use.name);
+      // Which runs a list that cannot be made stops: a normal run whose rule
+      // fires on it, and RESET, which makes every negated list at once.
+      auto stops = [&](std::string_view reset_code) {
+        std::string text;
+        if (use.rules > 0) {
+          text =
+              "a run whose rule fires on it ends with exit code 1 "
+              "(\"Error opening " +
+              use.name + "\")";
+        }
+        if (negated != 0) {
+          text += (text.empty() ? "" : ", and ") +
+                  std::string("horax RESET ends with exit code ") +
+                  std::string(reset_code);
+        }
+        return text;
+      };
+      if (use.name.empty() && written) {
+        Add(at, Severity::kError,
+            std::string(use.negated ? "!LIST" : "LIST") +
+                " without a file name: " + stops("2"));
+      } else if (use.name.empty()) {
+        continue;
+      } else if (use.state == NameState::kNoDirectory && written) {
+        Add(at, Severity::kError,
+            "the directory of " + use.name + " does not exist: " + stops("3"));
+      } else if (use.state == NameState::kUnusable && written) {
+        Add(at, Severity::kError,
+            use.name + " is a directory or cannot be opened: " + stops("5"));
+      }
+      if (use.state != NameState::kFile) continue;
+      NodeText list = ReadNodeText(files_, use.name);
+      use.entries = static_cast<int>(list.lines.size());
+      use.all_first = !list.lines.empty() && list.lines[0].text == "All";
+      if (!use.negated) continue;
+      if (use.all_first) {
+        --use.entries;
+        continue;
+      }
+      result_.findings.push_back(
+          {use.name, 1, Severity::kWarning,
+           "a negated list (!LIST on line " + std::to_string(negated) +
+               " of HORAX.LIM) without \"All\" as its first line: it does not "
+               "stand for everybody but those over their limits"});
+    }
+  }
+
+  FileSystem& files_;
+  const Settings& settings_;
+  RulesCheck& result_;
+  ListTarget target_;
+  bool quiet_ = false;
+  bool all_accounted_ = false;   // a rule above accounts every session
+  bool some_accounted_ = false;  // a rule above accounts some sessions
+  int limit_rules_ = 0;
+  std::vector<MaskList> selecting_;  // of the rules that account some
+  std::map<std::string, int> plain_at_;
+  std::map<std::string, int> negated_at_;
+};
+
+}  // namespace
+
+RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
+  RulesCheck result;
+  NodeText text = ReadNodeText(files, kRulesFileName);
+  if (text.error != kOk) {
+    std::string code = Decimal(text.error);
+    result.findings.push_back(
+        {std::string(kRulesFileName), 0, Severity::kError,
+         "cannot be read: no session is accounted and no list changes, and "
+         "horax RESET ends with exit code " +
+             code + " (\"Runtime error " +
+             std::string(3 - std::min<std::size_t>(3, code.size()), '0') +
+             code + " at RecreateNegatedLists.\")"});
+    return result;
+  }
+  result.found = true;
+  result.findings = text.findings;
+  RulesChecker(files, settings, result).Walk(text);
+  // HORAX.LIM's findings by line and those of the whole file last, then
+  // the list files'.
+  auto rank = [](const Finding& f) {
+    return f.file != kRulesFileName ? INT_MAX
+                                    : (f.line == 0 ? INT_MAX - 1 : f.line);
+  };
+  std::stable_sort(
+      result.findings.begin(), result.findings.end(),
+      [&](const Finding& a, const Finding& b) { return rank(a) < rank(b); });
+  return result;
+}
+
+}  // namespace horax

@@ -1,0 +1,107 @@
+// The horax-check tool: its command line, the node lock, the exit code.
+#include "run/check_tool.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "check/dry_run.h"
+#include "check/node_check.h"
+#include "run/check_report.h"
+#include "run/node_lock.h"
+#include "run/session_arguments.h"
+#include "runtime/run_context.h"
+#include "text/number.h"
+
+namespace horax {
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "Usage: horax-check [--task N]",
+    "       horax-check --session ADDRESS SECONDS in|out",
+    "Shows how HORAX reads HORAX.CTL and HORAX.LIM of the node directory and",
+    "what is wrong with them, or plays one session through the rules as a run",
+    "of horax would, without changing a file.",
+    "  --task N   check the history file of task N too, as \"horax N\" reads "
+    "it",
+    "  --session  a dry run: the address's counters before and after, each",
+    "             rule against its limit, the lines added to the lists and the",
+    "             flag file; ADDRESS SECONDS in|out as for horax-session",
+    "Exit codes: 0 no findings (notes aside), 1 warnings, 2 errors that stop",
+    "runs of horax (a dry run: the run would not end with 0), 4 bad command",
+    "line.",
+};
+
+void ShowUsage(Console& console) {
+  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
+}
+
+int Refuse(Console& console, const std::string& complaint) {
+  IgnoreError(console.WriteLine(complaint));
+  ShowUsage(console);
+  return kCheckBadCommandLine;
+}
+
+int CheckExitCode(const NodeCheck& check) {
+  switch (Gravest(check.findings)) {
+    case Severity::kError:
+      return kCheckErrors;
+    case Severity::kWarning:
+      return kCheckWarnings;
+    case Severity::kNote:
+      break;
+  }
+  return kCheckClean;
+}
+
+}  // namespace
+
+int RunCheckTool(const std::vector<std::string>& args,
+                 const Platform& platform) {
+  Console& console = platform.console;
+  if (args.size() == 1 &&
+      (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
+    ShowUsage(console);
+    return kCheckClean;
+  }
+  CheckOptions options;
+  Session session;
+  const bool dry = !args.empty() && args[0] == "--session";
+  if (dry) {
+    if (args.size() != 4) {
+      return Refuse(console, "--session takes ADDRESS SECONDS in|out.");
+    }
+    std::string complaint;
+    if (!ParseSessionArguments(args[1], args[2], args[3], &session,
+                               &complaint)) {
+      return Refuse(console, complaint);
+    }
+  } else if (!args.empty() && args[0] == "--task") {
+    std::int32_t task = 0;
+    if (args.size() != 2 || !TextToNumber(args[1], &task)) {
+      return Refuse(console, args.size() == 2
+                                 ? "Bad task number: " + args[1]
+                                 : std::string("--task takes a number."));
+    }
+    // As horax takes it: the low 8 bits.
+    options.task = static_cast<std::uint8_t>(task & 0xFF);
+  } else if (!args.empty()) {
+    return Refuse(console, "Unknown argument: " + args[0]);
+  }
+
+  RunContext run(platform);
+  if (Outcome o = WaitForNodeLock(run); o.ends()) return kCheckErrors;
+  int exit_code = kCheckClean;
+  if (dry) {
+    DryRun result = RunDry(platform.files, platform.clock, session);
+    PrintDryRun(console, session, result);
+    exit_code = result.exit_code == kExitDone ? kCheckClean : kCheckErrors;
+  } else {
+    NodeCheck check = CheckNode(platform.files, platform.clock, options);
+    PrintNodeCheck(console, check);
+    exit_code = CheckExitCode(check);
+  }
+  platform.files.UnlockNode();
+  return exit_code;
+}
+
+}  // namespace horax
