@@ -115,8 +115,7 @@ struct Checker {
               " as " + FormatAddress(read) + "; write " + FormatAddress(meant));
     } else if (!strict || !(meant == read)) {
       Add(line, Severity::kWarning,
-          "ADDRESS " + std::string(value) +
-              " is no address zone:net/node.point: HORAX reads it as " +
+          "HORAX reads ADDRESS \"" + std::string(value) + "\" as " +
               FormatAddress(read));
     }
   }

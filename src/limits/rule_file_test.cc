@@ -10,6 +10,7 @@
 #include "support/faulty_file_system.h"
 #include "support/run_fixture.h"
 #include "support/test_platform.h"
+#include "support/test_run.h"
 
 namespace horax {
 namespace {
@@ -259,6 +260,87 @@ TEST_F(RuleFileTest, FailureEndsTheWalk) {
             Lines({"Stat file for 1:234/56.0 updated", "Stat Time In = 3001",
                    "Group limit for 1:234/* is 10 seconds.",
                    "Error opening HORAX.DAT"}));
+}
+
+// A walk with a trace notes each limit rule it reaches, as HORAX.LIM counts
+// its lines, and does exactly what a walk without one does.
+TEST(RuleTraceTest, EachLimitRuleReached) {
+  const std::string rules =
+      Dos({"; comment", "LIMITIN 1:234/* 3000", "", "!LIST N.LST", "PREFIX P",
+           "LIMITALL 1:234/57 10", "GROUPOUT 1:234/* x", "LIMITOUT 2:* 1",
+           "LIST G.LST", "GROUPALL 1:234/* 3000", "UNKNOWN 1"});
+  const std::string totals =
+      TotalsBytes({{kRemote, 3000, 40, 3040}, {{1, 234, 57, 0}, 1, 2, 3}});
+  FakeFileSystem traced;
+  FakeFileSystem plain;
+  for (FakeFileSystem* files : {&traced, &plain}) {
+    files->SetFile("HORAX.LIM", rules);
+    files->SetFile("HORAX.DAT", totals);
+  }
+  Settings settings;
+  settings.own_address = NodeAddress{1, 234, 1, 0};
+  settings.flag_file = "F.FLG";
+  const Session session{kRemote, kIn, 100};
+  std::vector<RuleTrace> trace;
+  {
+    TestRun run(traced, true);
+    EXPECT_FALSE(ApplyLimitRules(*run, settings, session, &trace).ends());
+  }
+  {
+    TestRun run(plain, true);
+    EXPECT_FALSE(ApplyLimitRules(*run, settings, session).ends());
+  }
+  EXPECT_EQ(traced.FileNames(), plain.FileNames());
+  for (const std::string& name : plain.FileNames()) {
+    EXPECT_EQ(traced.GetFile(name), plain.GetFile(name)) << name;
+  }
+
+  const struct {
+    int line;
+    const char* keyword;
+    const char* masks;
+    bool valid;
+    std::int32_t limit;
+    const char* list;
+    bool negated;
+    const char* prefix;
+    Counter counter;
+    bool selected, accounted;
+    std::int32_t value;
+    bool fired;
+  } expected[] = {
+      {2, "LIMITIN", "1:234/*", true, 3000, "HORAX.LST", false, "",
+       Counter::kTimeIn, true, true, 3100, true},
+      {6, "LIMITALL", "1:234/57", true, 10, "N.LST", true, "P",
+       Counter::kTotalTime, false, false, 0, false},
+      {7, "GROUPOUT", "1:234/*", false, 0, "N.LST", true, "P",
+       Counter::kTimeOut, true, false, 0, false},
+      {8, "LIMITOUT", "2:*", true, 1, "N.LST", true, "P", Counter::kTimeIn,
+       false, false, 0, false},
+      {10, "GROUPALL", "1:234/*", true, 3000, "G.LST", false, "P",
+       Counter::kTotalTime, true, false, 3143, true},
+  };
+  ASSERT_EQ(trace.size(), std::size(expected));
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const RuleTrace& t = trace[i];
+    const auto& e = expected[i];
+    SCOPED_TRACE(t.keyword + " on line " + std::to_string(t.line));
+    EXPECT_EQ(t.line, e.line);
+    EXPECT_EQ(t.keyword, e.keyword);
+    EXPECT_EQ(t.argument.mask_list, e.masks);
+    EXPECT_EQ(t.argument.valid, e.valid);
+    EXPECT_EQ(t.argument.limit, e.limit);
+    EXPECT_EQ(t.target.list_file, e.list);
+    EXPECT_EQ(t.target.negated, e.negated);
+    EXPECT_EQ(t.target.prefix, e.prefix);
+    EXPECT_EQ(t.counter, e.counter);
+    EXPECT_EQ(t.selected, e.selected);
+    EXPECT_EQ(t.accounted, e.accounted);
+    EXPECT_EQ(t.value, e.value);
+    EXPECT_EQ(t.fired, e.fired);
+  }
+  EXPECT_EQ(traced.GetFile("HORAX.LST"), Dos({" 1:234/56.0"}));
+  EXPECT_EQ(traced.GetFile("G.LST"), Dos({"P  1:234/*"}));
 }
 
 }  // namespace

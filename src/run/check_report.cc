@@ -27,14 +27,23 @@ std::string Where(const Finding& f) {
   return f.file + (f.line > 0 ? ":" + Decimal(f.line) : "") + ": ";
 }
 
-// The text with each tab shown as "\t", so that it stands in its column.
+// The text with each tab, CR and LF shown as "\t", "\r" and "\n", so
+// that a line stays one line and a cell stands in its column.
 std::string Visible(std::string_view text) {
   std::string shown;
   for (char c : text) {
-    if (c == '\t') {
-      shown += "\\t";
-    } else {
-      shown += c;
+    switch (c) {
+      case '\t':
+        shown += "\\t";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\n':
+        shown += "\\n";
+        break;
+      default:
+        shown += c;
     }
   }
   return shown;
@@ -64,7 +73,7 @@ class Printer {
     const SeverityStyle& severity = kSeverities[static_cast<int>(f.severity)];
     IgnoreError(console_.Write(Where(f)));
     Coloured(severity.colour, severity.word);
-    Line(": " + f.text);
+    Line(": " + Visible(f.text));
   }
 
  private:
@@ -241,7 +250,7 @@ std::string HoursAndMinutes(std::int32_t seconds) {
 std::string FindingLine(const Finding& f) {
   return Where(f) +
          std::string(kSeverities[static_cast<int>(f.severity)].word) + ": " +
-         f.text;
+         Visible(f.text);
 }
 
 void PrintNodeCheck(Console& console, const NodeCheck& check) {
