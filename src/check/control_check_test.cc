@@ -12,9 +12,8 @@ namespace {
 // before; the others at their defaults.
 TEST(ControlCheckTest, EachSettingWithTheLineThatSetsIt) {
   FakeFileSystem files;
-  files.SetFile("HORAX.CTL",
-                Dos({"; comment", "LOG A.LOG", "address 1:2/3.4", "LOG B.LOG",
-                     "FLAG ", "LOGS C.LOG"}));
+  files.SetFile("HORAX.CTL", Dos({"; comment", "LOG A.LOG", "address 1:2/3.4",
+                                  "LOG B.LOG", "FLAG ", "LOGS C.LOG"}));
   ControlCheck check = CheckControlFile(files, 1);
   EXPECT_TRUE(check.found);
   ASSERT_EQ(check.rows.size(), 4u);

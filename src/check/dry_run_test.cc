@@ -113,12 +113,12 @@ TEST(DryRunTest, PredictsTheRun) {
   FakeFileSystem node;
   node.SetFile("HORAX.CTL",
                Dos({"ADDRESS 2:5020/1234.0", "FLAG LIMITS.FLG", "LOG H.LOG"}));
-  node.SetFile("HORAX.LIM",
-               Dos({"LIST HORAX.LST", "LIMITIN 2:5020/* 100", "!LIST NEG.LST",
-                    "PREFIX P", "LIMITALL 1000 -1", "LIST CTRLZ.LST",
-                    "GROUPALL 2:5020/* 1000", "LIST SUB\\X.LST",
-                    "LIMITALL 2:5030/* 0", "LIST over.lst",
-                    "LIMITOUT 2:5020/2000 30"}));
+  node.SetFile(
+      "HORAX.LIM",
+      Dos({"LIST HORAX.LST", "LIMITIN 2:5020/* 100", "!LIST NEG.LST",
+           "PREFIX P", "LIMITALL 1000 -1", "LIST CTRLZ.LST",
+           "GROUPALL 2:5020/* 1000", "LIST SUB\\X.LST", "LIMITALL 2:5030/* 0",
+           "LIST over.lst", "LIMITOUT 2:5020/2000 30"}));
   node.SetFile("CTRLZ.LST", Dos({"P  2:5020/9.0"}) + "\x1a");
   node.SetFile("OVER.LST", Dos({"P 2:5020/2000.0"}));
   node.SetFile("HORAX.DAT", TotalsBytes({{{2, 5020, 2000, 0}, 900, 0, 900}}));
@@ -133,8 +133,8 @@ TEST(DryRunTest, PredictsTheRun) {
   FixedClock clock;
   int flags_made = 0;
   for (const Session& s : sessions) {
-    std::string what = FormatAddress(s.address) + " " +
-                       std::to_string(s.seconds);
+    std::string what =
+        FormatAddress(s.address) + " " + std::to_string(s.seconds);
     Files before = Snapshot(node);
     Effect predicted = Predicted(RunDry(node, clock, s));
     EXPECT_EQ(Snapshot(node), before) << what;
@@ -146,8 +146,7 @@ TEST(DryRunTest, PredictsTheRun) {
   // The run ends at the list in a directory that does not exist.
   EXPECT_EQ(Real(node, sessions[5]).console, "Error opening SUB\\X.LST\n");
   EXPECT_EQ(flags_made, 1);
-  EXPECT_EQ(node.GetFile("CTRLZ.LST"),
-            Dos({"P  2:5020/9.0", "P  2:5020/*"}));
+  EXPECT_EQ(node.GetFile("CTRLZ.LST"), Dos({"P  2:5020/9.0", "P  2:5020/*"}));
 }
 
 TEST(DryRunTest, WhatTheRunWouldDo) {
@@ -157,8 +156,8 @@ TEST(DryRunTest, WhatTheRunWouldDo) {
                                  "LIMITIN 2000 10", "GROUPIN 1000 1"}));
   node.SetFile("F.FLG", "");
   FixedClock clock;
-  DryRun dry =
-      RunDry(node, clock, {{2, 5020, 1000, 0}, SessionDirection::kInbound, 200});
+  DryRun dry = RunDry(node, clock,
+                      {{2, 5020, 1000, 0}, SessionDirection::kInbound, 200});
   EXPECT_EQ(dry.exit_code, 0);
   EXPECT_EQ(dry.console, "");
   EXPECT_FALSE(dry.before);
@@ -176,8 +175,7 @@ TEST(DryRunTest, WhatTheRunWouldDo) {
   EXPECT_EQ(dry.lists[0].entries, std::vector<std::string>{" 2:5020/1000.0"});
   EXPECT_EQ(dry.lists[1].file, "N.LST");
   EXPECT_TRUE(dry.lists[1].with_all);
-  EXPECT_EQ(dry.lists[1].entries,
-            std::vector<std::string>{"  !1000"});
+  EXPECT_EQ(dry.lists[1].entries, std::vector<std::string>{"  !1000"});
   EXPECT_EQ(dry.flag, FlagChange::kThere);
 }
 

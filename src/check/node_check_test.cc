@@ -79,7 +79,8 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
       // HORAX.CTL
       {"no HORAX.CTL",
        {.control = std::nullopt},
-       {{"HORAX.CTL", 0, kError, "horax and horax RESET end with exit code 1"}}},
+       {{"HORAX.CTL", 0, kError,
+         "horax and horax RESET end with exit code 1"}}},
       {"LF line ends",
        {.control = "ADDRESS 2:5020/1234.0\nLOG X.LOG\n"},
        {{"HORAX.CTL", 1, kWarning, "LF line ends without CR"},

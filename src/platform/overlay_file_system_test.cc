@@ -184,9 +184,9 @@ FakeFileSystem Node() {
   return files;
 }
 
-const char* const kNames[] = {"HORAX.LST", "horax.dat", "NEW.TXT",
+const char* const kNames[] = {"HORAX.LST",  "horax.dat", "NEW.TXT",
                               "SUB\\A.TXT", "sub/b.txt", "MISSING/X.TXT",
-                              "DIRFILE",   "R.TXT"};
+                              "DIRFILE",    "R.TXT"};
 
 // Each script runs on the node itself and on an overlay of a copy: every
 // step gives the same, the files then read the same, and the copy is as it
@@ -211,8 +211,8 @@ TEST(OverlayFileSystemTest, BehavesAsTheFilesBelowAndLeavesThemAlone) {
        {Open("NEW.TXT", kCreateNew), Write(0, "new"), Close(0),
         Open("new.txt", kCreateNew), Open("HORAX.LST", kCreateNew)}},
       {"open-or-create keeps what is there",
-       {Open("HORAX.LST", kOpenOrCreate), Read(0, 3), Open("R.TXT",
-        kOpenOrCreate), Write(1, "r"), Size(1)}},
+       {Open("HORAX.LST", kOpenOrCreate), Read(0, 3),
+        Open("R.TXT", kOpenOrCreate), Write(1, "r"), Size(1)}},
       {"create empties a file and cannot be read",
        {Open("HORAX.LST", kCreate), Size(0), Read(0, 3), Write(0, "A"),
         Open("HORAX.LST", kReadOnly), Read(1, 10)}},
@@ -231,13 +231,11 @@ TEST(OverlayFileSystemTest, BehavesAsTheFilesBelowAndLeavesThemAlone) {
         Open("DIRFILE", kReadOnly), Open("DIRFILE", kOpenOrCreate),
         Erase("MISSING/X.TXT"), Open("SUB/B.TXT", kCreate), Write(4, "b")}},
       {"a reader sees what another handle wrote",
-       {Open("HORAX.LST", kReadOnly), Read(0, 3),
-        Open("HORAX.LST", kReadWrite), Write(1, "NONE"), Read(0, 100),
-        Seek(0, 0), Read(0, 100), Size(0)}},
+       {Open("HORAX.LST", kReadOnly), Read(0, 3), Open("HORAX.LST", kReadWrite),
+        Write(1, "NONE"), Read(0, 100), Seek(0, 0), Read(0, 100), Size(0)}},
       {"handles that are closed or not open for it",
        {Open("HORAX.LST", kReadOnly), Write(0, "x"), Close(0), Read(0, 1),
-        Flush(0), Open("HORAX.DAT", kReadWrite), Flush(1), Close(1),
-        Close(1)}},
+        Flush(0), Open("HORAX.DAT", kReadWrite), Flush(1), Close(1), Close(1)}},
   };
   for (const auto& c : cases) {
     FakeFileSystem node = Node();

@@ -171,7 +171,7 @@ void PrintRules(Printer& p, const NodeCheck& check) {
     p.Line(check.rules.found ? "(no rules)" : "(cannot be read)");
     return;
   }
-  std::vector<TextRow> rows{{"line", "keyword", "limit", "h:m", "counter",
+  std::vector<TextRow> rows{{"line", "keyword", "limit", "time", "counter",
                              "list", "prefix", "accounts", "masks"}};
   for (const RuleRow& r : check.rules.rows) {
     TextRow row{Decimal(r.line), r.keyword};

@@ -12,8 +12,7 @@ TEST(TextColumnsTest, AlignsEachColumnToItsWidestCell) {
                           {"130", "GROUPIN", "-1", "tail"}},
                          {true, false, true}),
             (std::vector<std::string>{"line  keyword   limit",
-                                      "   7  LIMITALL   5400",
-                                      "  12  LIST",
+                                      "   7  LIMITALL   5400", "  12  LIST",
                                       " 130  GROUPIN      -1  tail"}));
   EXPECT_EQ(AlignColumns({{"", ""}, {"a", ""}}),
             (std::vector<std::string>{"", "a"}));

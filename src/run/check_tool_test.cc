@@ -1,0 +1,218 @@
+#include "run/check_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+const std::string kUsage =
+    "Usage: horax-check [--task N]\n"
+    "       horax-check --session ADDRESS SECONDS in|out\n"
+    "Shows how HORAX reads HORAX.CTL and HORAX.LIM of the node directory and\n"
+    "what is wrong with them, or plays one session through the rules as a "
+    "run\n"
+    "of horax would, without changing a file.\n"
+    "  --task N   check the history file of task N too, as \"horax N\" reads "
+    "it\n"
+    "  --session  a dry run: the address's counters before and after, each\n"
+    "             rule against its limit, the lines added to the lists and "
+    "the\n"
+    "             flag file; ADDRESS SECONDS in|out as for horax-session\n"
+    "Exit codes: 0 no findings (notes aside), 1 warnings, 2 errors that stop\n"
+    "runs of horax (a dry run: the run would not end with 0), 4 bad command\n"
+    "line.\n";
+
+// A console that shows each change of colour as "<colour>".
+class ColourConsole : public RecordingConsole {
+ public:
+  DosError SetColour(int colour) override {
+    std::string mark = std::to_string(colour);
+    mark.insert(mark.begin(), '<');
+    mark += '>';
+    return Write(mark);
+  }
+};
+
+struct Result {
+  int code;
+  std::string console;
+};
+
+Result RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
+  RecordingConsole console;
+  FixedClock clock;
+  int code = RunCheckTool(args, Platform{files, console, clock});
+  EXPECT_FALSE(files.node_locked());
+  EXPECT_EQ(files.open_files(), 0);
+  return {code, console.text()};
+}
+
+// A small node: one rule for everybody, one for 2:5020/1000, a group.
+FakeFileSystem Node() {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "FLAG LIMITS.FLG"}));
+  files.SetFile("HORAX.LIM",
+                Dos({"LIST OVER.LST", "LIMITALL ALL 3600", "LIMITIN 1000 600",
+                     "PREFIX HOLD", "GROUPOUT 2:5030/*.* $E10"}));
+  files.SetFile("HORAX.DAT",
+                TotalsBytes({{{2, 5020, 1000, 0}, 500, 100, 600}}));
+  return files;
+}
+
+TEST(CheckToolTest, BadCommandLinesShowTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* complaint;
+  } cases[] = {
+      {{"--task"}, "--task takes a number."},
+      {{"--task", "x"}, "Bad task number: x"},
+      {{"--task", "1", "2"}, "--task takes a number."},
+      {{"--session", "2:5020/1000", "10"},
+       "--session takes ADDRESS SECONDS in|out."},
+      {{"--session", "2:5020", "10", "in"}, "Bad ADDRESS: 2:5020"},
+      {{"--session", "2:5020/1", "-1", "in"}, "Bad SECONDS: -1"},
+      {{"--session", "2:5020/1", "10", "both"},
+       "Bad direction: both (in or out)"},
+      {{"1"}, "Unknown argument: 1"},
+      {{"-v"}, "Unknown argument: -v"},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem files = Node();
+    Result r = RunTool(files, c.args);
+    EXPECT_EQ(r.code, kCheckBadCommandLine) << c.complaint;
+    EXPECT_EQ(r.console, c.complaint + ("\n" + kUsage));
+  }
+  for (const char* help : {"-h", "--help", "/?"}) {
+    FakeFileSystem files;
+    Result r = RunTool(files, {help});
+    EXPECT_EQ(r.code, kCheckClean) << help;
+    EXPECT_EQ(r.console, kUsage) << help;
+  }
+}
+
+TEST(CheckToolTest, TheNodeAsHoraxReadsIt) {
+  FakeFileSystem files = Node();
+  Result r = RunTool(files, {});
+  EXPECT_EQ(r.code, kCheckClean);
+  EXPECT_EQ(r.console, R"(HORAX.CTL
+line  setting  value
+   1  ADDRESS  2:5020/1234.0
+   -  SYSPATH  (none: the node directory)  default
+   2  FLAG     LIMITS.FLG
+   -  LOG      HORAX.LOG                   default
+
+HORAX.LIM, masks completed from 2:5020/1234.0
+line  keyword   limit  time   counter  list      prefix  accounts  masks
+   1  LIST                             OVER.LST
+   2  LIMITALL   3600  1h00m  total    OVER.LST          every     ALL
+   3  LIMITIN     600  0h10m  in/out   OVER.LST                    2:5020/1000.0
+   4  PREFIX                                     "HOLD"
+   5  GROUPOUT   3600  1h00m  sum out  OVER.LST  "HOLD"            2:5030/*.*
+
+Files
+file       holds       line  rules  now
+HORAX.DAT  totals                   1 address
+OVER.LST   plain list     1      3  not there yet
+
+Findings
+HORAX.LIM:3: note: LIMITIN compares the counter of the direction of the session just ended: after an inbound session the inbound time, after an outbound one the outbound time
+0 errors, 0 warnings, 1 note
+)");
+}
+
+TEST(CheckToolTest, ExitCodeOfTheGravestFinding) {
+  const struct {
+    std::string rules;
+    int code;
+  } cases[] = {
+      {Dos({"LIST HORAX.LST", "GROUPALL ALL 1"}), kCheckClean},
+      {Dos({"LIST HORAX.LST", "GROUPALL ALL 1", "LIMITIN ALL 1"}),
+       kCheckClean},  // a note
+      {Dos({"LIST HORAX.LST", "GROUPALL ALL 1h"}), kCheckWarnings},
+      {Dos({"LIST SUB\\X.LST", "GROUPALL ALL 1h"}), kCheckErrors},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem files = Node();
+    files.SetFile("HORAX.LIM", c.rules);
+    EXPECT_EQ(RunTool(files, {}).code, c.code) << c.rules;
+  }
+  // The task as horax takes it: the low 8 bits of $101.
+  FakeFileSystem files = Node();
+  Result r = RunTool(files, {"--task", "$101"});
+  EXPECT_EQ(r.code, kCheckErrors);
+  EXPECT_NE(r.console.find("\nT-HIST.$01: error: does not exist: horax 1 "
+                           "ends with exit code 1"),
+            std::string::npos)
+      << r.console;
+}
+
+TEST(CheckToolTest, DryRun) {
+  FakeFileSystem files = Node();
+  Result r = RunTool(files, {"--session", "2:5020/1000", "3100", "in"});
+  EXPECT_EQ(r.code, kCheckClean);
+  EXPECT_EQ(
+      r.console,
+      R"(Dry run: inbound session of 3100 seconds with 2:5020/1000.0; no file is changed
+
+2:5020/1000.0  time in  time out  total
+before             500       100    600
+after             3600       100   3700
+
+line  rule      selects  counter  value  limit  fires  list      accounts
+   2  LIMITALL  yes      total     3700   3600  yes    OVER.LST  here
+   3  LIMITIN   yes      in        3600    600  yes    OVER.LST
+   5  GROUPOUT  group    out          0   3600  no     OVER.LST
+
+Lines added
+OVER.LST  " 2:5020/1000.0"  new file
+flag file LIMITS.FLG: made
+horax would end with exit code 0
+)");
+  EXPECT_EQ(files.FileNames(),
+            (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.LIM"}));
+
+  // A run that would end with an error.
+  files.SetFile("HORAX.LIM", Dos({"LIST NO\\OVER.LST", "LIMITALL ALL 0"}));
+  r = RunTool(files, {"--session", "1:2/3.4", "5", "OUT"});
+  EXPECT_EQ(r.code, kCheckErrors);
+  EXPECT_NE(r.console.find("\nno line is added to a list\nflag file "
+                           "LIMITS.FLG: left alone, no entry is added\nhorax "
+                           "would end with exit code 1, showing: Error "
+                           "opening NO\\OVER.LST\n"),
+            std::string::npos)
+      << r.console;
+}
+
+TEST(CheckToolTest, ColoursOnlyThroughTheConsole) {
+  FakeFileSystem files = Node();
+  ColourConsole console;
+  FixedClock clock;
+  EXPECT_EQ(RunCheckTool({}, Platform{files, console, clock}), kCheckClean);
+  const std::string& text = console.text();
+  EXPECT_EQ(text.substr(0, 17), "<15>HORAX.CTL<7>\n");
+  EXPECT_NE(text.find("\nHORAX.LIM:3: <11>note<7>: LIMITIN compares"),
+            std::string::npos)
+      << text;
+}
+
+TEST(CheckToolTest, WaitsForTheNodeLockLikeHorax) {
+  FakeFileSystem files = Node();
+  files.set_lock_held_elsewhere(true);
+  RecordingConsole console;
+  FixedClock clock;
+  EXPECT_EQ(RunCheckTool({}, Platform{files, console, clock}), kCheckErrors);
+  EXPECT_EQ(console.text(),
+            "Another HORAX run holds the node directory; gave up after 60 "
+            "seconds.\n");
+  EXPECT_GE(clock.millis(), 60000);
+}
+
+}  // namespace
+}  // namespace horax
