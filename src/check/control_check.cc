@@ -128,6 +128,7 @@ ControlCheck CheckControlFile(FileSystem& files, std::uint8_t task) {
   result.found = LoadSettings(files, &result.settings) == kOk;
   Checker check{result.findings};
   int set_by[kFieldCount] = {};
+  bool lf_only = false;
   if (!result.found) {
     check.Add(0, Severity::kError,
               "cannot be read: horax and horax RESET end with exit code 1 "
@@ -135,6 +136,7 @@ ControlCheck CheckControlFile(FileSystem& files, std::uint8_t task) {
   } else {
     NodeText text = ReadNodeText(files, kControlFileName);
     result.findings = text.findings;
+    lf_only = text.lf_only;
     Settings current;
     for (const TextLine& l : text.lines) {
       std::string keyword;
@@ -196,6 +198,7 @@ ControlCheck CheckControlFile(FileSystem& files, std::uint8_t task) {
   std::stable_sort(
       result.findings.begin(), result.findings.end(),
       [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  if (lf_only) KeepLineEndsAndErrors(result.findings);
 
   for (int f = 0; f < kFieldCount; ++f) {
     result.rows.push_back(SettingRow{kKeywords[f], set_by[f], ValueOf(s, f)});

@@ -81,12 +81,10 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {.control = std::nullopt},
        {{"HORAX.CTL", 0, kError,
          "horax and horax RESET end with exit code 1"}}},
+      // What follows from reading the file as one line is not told.
       {"LF line ends",
        {.control = "ADDRESS 2:5020/1234.0\nLOG X.LOG\n"},
-       {{"HORAX.CTL", 1, kWarning, "LF line ends without CR"},
-        {"HORAX.CTL", 1, kWarning,
-         "HORAX reads ADDRESS \"2:5020/1234.0\nLOG X.LOG\n\" as "
-         "2:5020/1234.0"}}},
+       {{"HORAX.CTL", 1, kWarning, "LF line ends without CR"}}},
       {"mixed line ends",
        {.control = "ADDRESS 2:5020/1234.0\r\nLOG A.LOG\nFLAG F.FLG\r\n"},
        {{"HORAX.CTL", 2, kWarning,
@@ -163,9 +161,14 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
          "no session is accounted and no list changes, and horax RESET ends "
          "with exit code 2 (\"Runtime error 002 at RecreateNegatedLists.\")"}}},
       {"LF line ends",
-       {.rules = "LIST HORAX.LST\nGROUPALL ALL 100000\n"},
+       {.rules = "LIMITIN 2:5020/* 3600\nLIST SUB\\X.LST\n"},
+       {{"HORAX.LIM", 1, kWarning, "LF line ends without CR"}}},
+      {"LF line ends, and an error that stops runs all the same",
+       {.rules = "!LIST SUB\\N.LST\nLIMITALL ALL 1\n"},
        {{"HORAX.LIM", 1, kWarning, "LF line ends without CR"},
-        {"HORAX.LIM", 0, kWarning, "no limit rule"}}},
+        {"HORAX.LIM", 1, kError,
+         "the directory of SUB\\N.LST\nLIMITALL ALL 1\n does not exist: "
+         "horax RESET ends with exit code 3"}}},
       {"mixed line ends move the lines below",
        {.rules = "LIST HORAX.LST\r\nGROUPALL ALL 1\nLIMITX 1\r\nLIMITY 2\r\n"},
        {{"HORAX.LIM", 2, kWarning, "mixed line ends"},

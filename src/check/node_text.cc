@@ -10,6 +10,10 @@
 namespace horax {
 namespace {
 
+constexpr std::string_view kLfOnlyText =
+    "LF line ends without CR: HORAX reads the whole file as one line (its "
+    "first 255 characters); convert it with unix2dos";
+
 // Where each line that HORAX reads begins: a line ends at a CR (with an LF
 // behind it) and the text at a Ctrl-Z, as TextReader has it.
 std::vector<std::size_t> LineStarts(std::string_view text) {
@@ -56,10 +60,9 @@ void LineEndFindings(std::string_view name, std::string_view readable,
   }
   if (bare_lf == 0) return;
   if (crlf == 0) {
+    result.lf_only = true;
     result.findings.push_back(
-        {std::string(name), 1, Severity::kWarning,
-         "LF line ends without CR: HORAX reads the whole file as one line (its "
-         "first 255 characters); convert it with unix2dos"});
+        {std::string(name), 1, Severity::kWarning, std::string(kLfOnlyText)});
     return;
   }
   std::string more =
@@ -110,6 +113,12 @@ NodeText NodeTextOf(std::string_view name, std::string_view content) {
       result.findings.begin(), result.findings.end(),
       [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return result;
+}
+
+void KeepLineEndsAndErrors(std::vector<Finding>& findings) {
+  std::erase_if(findings, [](const Finding& f) {
+    return f.severity != Severity::kError && !f.text.starts_with(kLfOnlyText);
+  });
 }
 
 NodeText ReadNodeText(FileSystem& files, std::string_view name) {

@@ -22,6 +22,9 @@ struct NodeText {
   DosError error = kOk;  // of opening or reading the file
   std::vector<TextLine> lines;
   std::vector<Finding> findings;
+  // Its lines end in LF without CR: HORAX reads it as one line, and what
+  // else is found in it follows from that alone.
+  bool lf_only = false;
 };
 
 // Reads `name` through `files`; findings name the file `name`.
@@ -29,6 +32,10 @@ NodeText ReadNodeText(FileSystem& files, std::string_view name);
 
 // The same for a file's content.
 NodeText NodeTextOf(std::string_view name, std::string_view content);
+
+// Of the findings of a file with LF line ends, keeps the line ends' and the
+// errors, and drops what follows from reading the file as one line.
+void KeepLineEndsAndErrors(std::vector<Finding>& findings);
 
 }  // namespace horax
 

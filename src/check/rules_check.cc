@@ -315,6 +315,7 @@ RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
   result.found = true;
   result.findings = text.findings;
   RulesChecker(files, settings, result).Walk(text);
+  if (text.lf_only) KeepLineEndsAndErrors(result.findings);
   // HORAX.LIM's findings by line and those of the whole file last, then
   // the list files'.
   auto rank = [](const Finding& f) {
