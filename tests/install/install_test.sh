@@ -17,13 +17,15 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/horax bin/horax-session; do
+for f in bin/horax bin/horax-session bin/horax-check; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
   fail "share/man/man1/horax.1 is not the manual page"
 cmp -s "$source_dir/doc/horax-session.1" "$prefix/share/man/man1/horax-session.1" ||
   fail "share/man/man1/horax-session.1 does not lead to horax(1)"
+cmp -s "$source_dir/doc/horax-check.1" "$prefix/share/man/man1/horax-check.1" ||
+  fail "share/man/man1/horax-check.1 is not the manual page of horax-check"
 for f in HORAX.CTL HORAX.LIM; do
   cmp -s "$source_dir/examples/node/$f" \
     "$prefix/share/doc/horax/examples/node/$f" ||
@@ -45,8 +47,11 @@ all time limits to 0'
 [ "$out" = "$expected" ] || fail "horax /? printed: $out"
 
 # The installed example node with an installed horax-session: one session
-# over the limit of the first rule ends on HORAX.LST.
+# over the limit of the first rule ends on HORAX.LST. The installed
+# horax-check finds nothing wrong with the node, before and after.
 cp "$prefix/share/doc/horax/examples/node/"* "$node/"
+(cd "$node" && "$prefix/bin/horax-check" >/dev/null) ||
+  fail "horax-check finds fault with the installed example node"
 (cd "$node" && "$prefix/bin/horax-session" 'T-HIST.$01' 2:5020/1000 5401 in \
   >/dev/null) || fail "horax-session failed"
 code=0
@@ -54,11 +59,15 @@ code=0
 [ "$code" -eq 0 ] || fail "horax on the example node ended with $code"
 [ "$(cat "$node/HORAX.LST" 2>/dev/null)" = "$(printf ' 2:5020/1000.0\r')" ] ||
   fail "HORAX.LST of the example node is not as expected"
+(cd "$node" && "$prefix/bin/horax-check" --task 1 >/dev/null) ||
+  fail "horax-check finds fault with the example node after a run"
 
 # The manual page is valid roff for man.
 if command -v groff >/dev/null 2>&1; then
-  warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/horax.1" 2>&1)
-  [ -z "$warnings" ] || fail "groff warns about horax.1: $warnings"
+  for page in horax.1 horax-check.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+  done
 fi
 
 if [ "$failures" -ne 0 ]; then
