@@ -6,7 +6,7 @@ build=$1
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in control_file rules_walk history totals list_file masks; do
+for target in control_file rules_walk history totals list_file masks check; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   echo "== $target: $seconds s"

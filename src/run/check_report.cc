@@ -24,7 +24,13 @@ constexpr SeverityStyle kSeverities[] = {
 
 // "file:line: ", or "file: " for a whole file.
 std::string Where(const Finding& f) {
-  return f.file + (f.line > 0 ? ":" + Decimal(f.line) : "") + ": ";
+  std::string where = f.file;
+  if (f.line > 0) {
+    where += ':';
+    where += Decimal(f.line);
+  }
+  where += ": ";
+  return where;
 }
 
 // The text with each tab, CR and LF shown as "\t", "\r" and "\n", so
@@ -93,6 +99,14 @@ std::string Quoted(std::string_view text) {
   quoted.append(text);
   quoted += '"';
   return quoted;
+}
+
+// Seconds as hours, minutes and seconds: "1h30m", "0h00m45s".
+std::string HoursAndMinutes(std::int32_t seconds) {
+  std::int64_t s = seconds;
+  std::string text = Decimal(s / 3600) + "h" + TwoDigits(s % 3600 / 60) + "m";
+  if (s % 60 != 0) text += TwoDigits(s % 60) + "s";
+  return text;
 }
 
 std::string CounterName(const LimitKeyword& kind) {
@@ -239,19 +253,6 @@ void PrintFiles(Printer& p, const NodeCheck& check) {
 }
 
 }  // namespace
-
-std::string HoursAndMinutes(std::int32_t seconds) {
-  std::int64_t s = seconds;
-  std::string text = Decimal(s / 3600) + "h" + TwoDigits(s % 3600 / 60) + "m";
-  if (s % 60 != 0) text += TwoDigits(s % 60) + "s";
-  return text;
-}
-
-std::string FindingLine(const Finding& f) {
-  return Where(f) +
-         std::string(kSeverities[static_cast<int>(f.severity)].word) + ": " +
-         Visible(f.text);
-}
 
 void PrintNodeCheck(Console& console, const NodeCheck& check) {
   Printer p(console);

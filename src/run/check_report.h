@@ -3,22 +3,12 @@
 #ifndef HORAX_RUN_CHECK_REPORT_H_
 #define HORAX_RUN_CHECK_REPORT_H_
 
-#include <cstdint>
-#include <string>
-
 #include "check/dry_run.h"
-#include "check/finding.h"
 #include "check/node_check.h"
 #include "history/session.h"
 #include "platform/console.h"
 
 namespace horax {
-
-// Seconds as hours, minutes and seconds: "1h30m", "0h00m45s".
-std::string HoursAndMinutes(std::int32_t seconds);
-
-// "HORAX.LIM:12: warning: text", or without the line for a whole file.
-std::string FindingLine(const Finding& finding);
 
 // The settings, the rules, the files, then every finding and their count.
 void PrintNodeCheck(Console& console, const NodeCheck& check);
