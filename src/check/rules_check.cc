@@ -123,8 +123,9 @@ class RulesChecker {
     row.limit = SplitRuleArgument(row.argument);
     row.target = target_;
     MaskList list = CompileMaskList(row.limit.mask_list, settings_.own_address);
-    for (const MaskWord& word : list.words)
+    for (const MaskWord& word : list.words) {
       row.masks.push_back(ShownMask(word));
+    }
 
     ListUse& use = UseOf(target_.list_file);
     if (use.rules++ == 0) use.first_rule = row.line;
