@@ -21,13 +21,20 @@ build:
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(SHOW_SKIPPED) $(BUILD)
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
 
 # The tests of the Release build only, for quick rounds while working.
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(SHOW_SKIPPED) $(BUILD)
+
+# ctest shows nothing of a skipped test: the line in which it says why is
+# shown from ctest's log of the round in the given build directory.
+SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" || true'
 
 # The two programs only, without the tests: enough for demo, install, package.
 programs:

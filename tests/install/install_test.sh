@@ -29,6 +29,16 @@ for f in HORAX.CTL HORAX.LIM; do
     "$prefix/share/doc/horax/examples/node/$f" ||
     fail "share/doc/horax/examples/node/$f differs from examples/node/$f"
 done
+for f in horax.pl horax.inc horax.cron; do
+  cmp -s "$source_dir/examples/binkd/$f" \
+    "$prefix/share/doc/horax/examples/binkd/$f" ||
+    fail "share/doc/horax/examples/binkd/$f differs from examples/binkd/$f"
+done
+cmp -s "$source_dir/examples/binkd/horax.pl" "$prefix/share/horax/binkd/horax.pl" ||
+  fail "share/horax/binkd/horax.pl is not the binkd hook"
+grep -q "^perl-hooks /usr/share/horax/binkd/horax.pl\$" \
+  "$prefix/share/doc/horax/examples/binkd/horax.inc" ||
+  fail "horax.inc does not load the hook from where the package puts it"
 cmp -s "$source_dir/README.md" "$prefix/share/doc/horax/README.md" ||
   fail "share/doc/horax/README.md is not the README"
 
