@@ -235,7 +235,14 @@ sub RunProgram {
   return ($code, $output);
 }
 
-# The last line of a program's output, for the log.
+# The first or the last line of a program's output, for the log: horax
+# says what went wrong after its banner, the others before their usage.
+sub FirstLine {
+  my ($output) = @_;
+  my @lines = grep { /\S/ } split /\r?\n/, $output;
+  return @lines ? $lines[0] : '(no output)';
+}
+
 sub LastLine {
   my ($output) = @_;
   my @lines = grep { /\S/ } split /\r?\n/, $output;
@@ -289,11 +296,11 @@ sub after_handshake {
   }
   if (defined $code && $code == 1) {
     $refused = 1;
-    Note(2, 'refused: ' . LastLine($output));
+    Note(2, 'refused: ' . FirstLine($output));
     return 'time limit reached';
   }
   Note(1, 'let in unchecked: '
-       . (defined $code ? "horax-gate ended with $code: " . LastLine($output)
+       . (defined $code ? "horax-gate ended with $code: " . FirstLine($output)
                         : $output));
   return '';
 }
@@ -349,7 +356,7 @@ sub after_session {
                                    $seconds, $direction);
   if (!defined $code || $code != 0) {
     Note(1, "not accounted: horax-session "
-         . (defined $code ? "ended with $code: " . LastLine($output)
+         . (defined $code ? "ended with $code: " . FirstLine($output)
                           : $output));
     close $lock;
     return;

@@ -133,24 +133,41 @@ sub NewCase {
   return $dir;
 }
 
-# HORAX's node directory with its history directory beside it.
+# HORAX's node directory with its rules, and the history directory: beside
+# it, or the node directory itself with `in_node` (SYSPATH .).
 sub MakeHoraxNode {
-  my ($case, @rules) = @_;
+  my ($case, %h) = @_;
   my $node = "$case/horax";
-  my $history = "$case/hist";
+  my $history = $h{in_node} ? $node : "$case/hist";
   make_path($node, $history);
   my $crlf = sub { join '', map { "$_\r\n" } @_ };
   WriteFile("$node/HORAX.CTL", $crlf->(
-      'ADDRESS 2:5020/1234.0', "SYSPATH $history", 'LOG HORAX.LOG',
-      'FLAG LIMITS.FLG'));
-  WriteFile("$node/HORAX.LIM", $crlf->(@rules));
+      'ADDRESS 2:5020/1234.0', 'SYSPATH ' . ($h{in_node} ? '.' : $history),
+      'LOG HORAX.LOG', 'FLAG LIMITS.FLG'));
+  WriteFile("$node/HORAX.LIM", $crlf->(@{$h{rules}}));
   return { node => $node, history => $history };
+}
+
+# The lines of examples/binkd/horax.inc for this node: its paths in place
+# of Debian's, and the lists to enforce.
+sub ExampleLines {
+  my ($horax, $lists) = @_;
+  my $text = ReadFile("$source/examples/binkd/horax.inc") // die;
+  $text =~ s{^perl-hooks /usr/share/horax/binkd/horax.pl$}{perl-hooks $hook}m
+      or die 'horax.inc loads no hook';
+  $text =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
+  $text =~ s{^perl-var horax-bin /usr/bin$}{perl-var horax-bin $programs}m
+      or die 'horax.inc names no horax-bin';
+  $text =~ s{^perl-var horax-lists \S+$}{perl-var horax-lists $lists}m
+      or die 'horax.inc names no horax-lists';
+  return [split /\n/, $text];
 }
 
 # A binkd node: its directory, binkd.cfg and log. Settings: address,
 # port (listens there when given), links ([address, port or undef,
 # password or '-'] each), rate (bytes a second it sends at), horax (the
-# perl-var values of the hook, which it loads when given).
+# perl-var values of the hook, which it loads when given), lines (more
+# lines of binkd.cfg).
 sub MakeNode {
   my ($case, $name, %n) = @_;
   my $dir = "$case/$name";
@@ -173,6 +190,7 @@ sub MakeNode {
       push @cfg, "perl-var horax-$var $n{horax}{$var}";
     }
   }
+  push @cfg, @{$n{lines} || []};
   WriteFile("$dir/binkd.cfg", join('', map { "$_\n" } @cfg));
   return { %n, name => $name, dir => $dir, cfg => "$dir/binkd.cfg",
            log => "$dir/binkd.log" };
@@ -237,7 +255,8 @@ sub Poll {
 # code of each session's process, after its hooks have run).
 sub WaitForSessions {
   my ($server, $count) = @_;
-  my $have = WaitForLines($server->{log}, qr/\] rc\(\d+\)=/, $count, 20);
+  my $have = WaitForLines($server->{log}, qr/\[$server->{pid}\] rc\(\d+\)=/,
+                          $count, 20);
   die "$server->{name} ended $have sessions, not $count\n" if $have < $count;
 }
 
@@ -285,8 +304,9 @@ sub Show {
 
 # A binkp client that presents the given address text and password and
 # returns the commands it got back ("OK secure", "ERR Bad address", ...).
+# Logged in, it ends the session, or with `drop` just closes the line.
 sub FakeCall {
-  my ($port, $addresses, $password) = @_;
+  my ($port, $addresses, $password, $drop) = @_;
   my $socket = IO::Socket::INET->new(
       PeerAddr => '127.0.0.1', PeerPort => $port, Proto => 'tcp',
       Timeout => 5) or die "cannot connect to $port: $!";
@@ -326,6 +346,7 @@ sub FakeCall {
     my $id = ord $data;
     next if $id == 0;
     push @got, ($names{$id} // $id) . ' ' . substr($data, 1);
+    last if $id == 4 && $drop;
     $send->(5, '') if $id == 4;  # logged in: nothing to send, end
     last if $id == 5 || $id == 7 || $id == 8;
   }
@@ -376,7 +397,7 @@ subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
 
 subtest 'an inbound and an outbound session, each with its own seconds' => sub {
   my $case = NewCase('in-out');
-  my $horax = MakeHoraxNode($case, 'LIMITALL ALL 1000000');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
   my ($port_a, $port_b) = (FreePort(), FreePort());
   my $theirs = StartServer(MakeNode($case, 'b', address => '2:5020/1000',
       port => $port_b, links => [['2:5020/1234', undef, 'pw1000']]));
@@ -418,7 +439,7 @@ subtest 'an inbound and an outbound session, each with its own seconds' => sub {
 
 subtest 'sessions that end together are each accounted once' => sub {
   my $case = NewCase('together');
-  my $horax = MakeHoraxNode($case, 'LIMITALL ALL 1000000');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
   my $port = FreePort();
   my @remotes = ('2:5020/3000', '2:5020/4000', '2:5020/5000');
   my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
@@ -450,26 +471,45 @@ subtest 'sessions that end together are each accounted once' => sub {
   }
 };
 
-subtest 'a session without a password is not accounted' => sub {
-  my $case = NewCase('no-password');
-  my $horax = MakeHoraxNode($case, 'LIMITALL ALL 1000000');
+subtest 'which inbound sessions are accounted, and for which address' => sub {
+  my $case = NewCase('inbound');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
   my $port = FreePort();
   my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
-      port => $port, horax => HookVars($horax)));
+      port => $port, horax => HookVars($horax),
+      links => [['2:5020/6002', undef, 'pw6002']]));
   my $d = MakeNode($case, 'd', address => '2:5020/6000',
                    links => [['2:5020/1234', $port, '-']]);
   Poll($d, '2:5020/1234');
   WaitForSessions($ours, 1);
-  my $log = ReadFile($ours->{log}) // '';
-  like($log, qr/horax: inbound session of \d+ s not accounted: the session was not password-protected/,
-       "binkd's log says why") or diag(Show($ours));
-  ok(!-e "$horax->{history}/T-HIST.\$01", 'no history file');
-  ok(!-e "$horax->{node}/HORAX.DAT", 'no HORAX.DAT');
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: inbound session of \d+ s not accounted: the session was not password-protected/,
+       "a session without a password is not accounted; binkd's log says why")
+      or diag(Show($ours));
+  ok(!-e "$horax->{history}/T-HIST.\$01", '... and nothing is written');
+
+  my @answers = (
+      FakeCall($port, '2:5020/6001 2:5020/6002 2:5020/6003', 'pw6002'),
+      FakeCall($port, '2:5020/6002', 'wrong'),
+      FakeCall($port, '2:5020/6002', 'pw6002', 'drop'),
+  );
+  WaitForSessions($ours, 4);
+  like($answers[1][-1] // '', qr/^ERR/, 'a wrong password gets no login');
+  my $history = History($horax) // [];
+  is_deeply([map { "$_->[0] $_->[2]" } @$history],
+            ['2:5020/6002.0 in', '2:5020/6002.0 in'],
+            'of three AKAs the one with the password is charged, once; a '
+            . 'session dropped after the login is accounted; one with a '
+            . 'wrong password is not') or diag(Show($ours));
+  my $seconds = 0;
+  $seconds += $_->[1] for @$history;
+  is_deeply(Totals($horax), {'2:5020/6002.0' => [$seconds, 0, $seconds]},
+            'HORAX.DAT holds that address only');
 };
 
 subtest 'hostile addresses change nothing and run nothing' => sub {
   my $case = NewCase('hostile');
-  my $horax = MakeHoraxNode($case, 'LIMITALL ALL 1000000');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
   # Each program leaves a mark when it is run, then runs the real one.
   my $bin = "$case/bin";
   make_path($bin);
