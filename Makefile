@@ -19,16 +19,18 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(SHOW_SKIPPED) $(BUILD)
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON
+# The tests need GoogleTest; configuring with HORAX_TESTS=ON says which
+# packages to install when it is missing.
+test: test-fast
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON -DHORAX_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
 
 # The tests of the Release build only, for quick rounds while working.
-test-fast: build
+test-fast:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(SHOW_SKIPPED) $(BUILD)
 
@@ -36,7 +38,7 @@ test-fast: build
 # shown from ctest's log of the round in the given build directory.
 SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" || true'
 
-# The two programs only, without the tests: enough for demo, install, package.
+# The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session

@@ -9,9 +9,8 @@
 #include "address/address.h"
 #include "address/mask.h"
 #include "address/wildcard.h"
-#include "config/event_log.h"
-#include "config/run_context.h"
 #include "platform/system_clock.h"
+#include "runtime/event_log.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
 #include "text/text_file.h"
@@ -75,13 +74,10 @@ const std::vector<WildcardCase>& WildcardCases() {
       {"question", "2:5020/1??.0", "2:5020/123.0"},
       {"prefix_star", "4:2*/*.0", "4:349/1000.0"},
       // The worst patterns: many stars, a text that almost matches.
-      {"stars_79A",
-       "*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(79, 'A')},
-      {"stars_79A_match",
-       "*A*A*A*A*A*A*A*A*A*A*A*A*", std::string(79, 'A')},
+      {"stars_79A", "*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(79, 'A')},
+      {"stars_79A_match", "*A*A*A*A*A*A*A*A*A*A*A*A*", std::string(79, 'A')},
       {"star_q_79A", "*?*?*?*?*?*?*?*?*?*?*?*?*B", std::string(79, 'A')},
-      {"star_tail_79A", "*" + std::string(40, 'A') + "B",
-       std::string(79, 'A')},
+      {"star_tail_79A", "*" + std::string(40, 'A') + "B", std::string(79, 'A')},
   };
   return cases;
 }
@@ -99,16 +95,14 @@ BENCHMARK(BM_WildcardCompare)->DenseRange(0, 9);
 
 struct MatchBench {
   DiscardFileSystem files;
-  RecordingConsole console;
   SystemClock clock;
-  Platform platform{files, console, clock};
-  RunContext run{platform};
+  EventLog log{files, clock};
+  EventLog* detail_log = nullptr;
+  const NodeAddress own{2, 5020, 100, 0};
   std::vector<std::string> addresses;
 
   explicit MatchBench(bool log_active) {
-    run.settings.own_address = NodeAddress{2, 5020, 100, 0};
-    run.log_active = log_active;
-    if (log_active) (void)run.log.Open("HORAX.LOG");
+    if (log_active && log.Open("HORAX.LOG") == kOk) detail_log = &log;
     for (std::uint16_t i = 0; i < 1024; ++i) {
       NodeAddress a{static_cast<std::uint16_t>(1 + i % 4),
                     static_cast<std::uint16_t>(100 + i / 7),
@@ -128,22 +122,20 @@ const char* const kMaskLists[] = {
 
 void BM_MatchMaskListCompiled(benchmark::State& state) {
   MatchBench bench(/*log_active=*/state.range(1) != 0);
-  MaskList list = CompileMaskList(kMaskLists[state.range(0)],
-                                  bench.run.settings.own_address);
+  MaskList list = CompileMaskList(kMaskLists[state.range(0)], bench.own);
   state.SetLabel(list.text + (state.range(1) ? " [logged]" : ""));
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        MatchMaskList(bench.run, list, bench.addresses[i++ & 1023]));
+        MatchMaskList(list, bench.addresses[i++ & 1023], bench.detail_log));
   }
   state.SetItemsProcessed(state.iterations());
-  bench.run.log.Close();
-  state.counters["log_bytes_per_match"] = benchmark::Counter(
-      static_cast<double>(bench.files.written()) /
-      static_cast<double>(state.iterations()));
+  bench.log.Close();
+  state.counters["log_bytes_per_match"] =
+      benchmark::Counter(static_cast<double>(bench.files.written()) /
+                         static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_MatchMaskListCompiled)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(BM_MatchMaskListCompiled)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 // The text form of the list, compiled anew for every address.
 void BM_MatchMaskListText(benchmark::State& state) {
@@ -153,7 +145,7 @@ void BM_MatchMaskListText(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        MatchMaskList(bench.run, list, bench.addresses[i++ & 1023]));
+        MatchMaskList(list, bench.addresses[i++ & 1023], bench.own, nullptr));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -214,8 +206,8 @@ BENCHMARK(BM_TextReaderFile)->Arg(100)->Arg(10000);
 // ------------------------------------------------------- FormatAddress
 
 const NodeAddress kAddresses[] = {
-    {2, 5020, 100, 0}, {1, 234, 56, 0}, {65535, 65535, 65535, 65535},
-    {4, 349, 1000, 0}, {3, 1, 2, 3},    {1, 100, 7, 12},
+    {2, 5020, 100, 0}, {1, 234, 56, 0},    {65535, 65535, 65535, 65535},
+    {4, 349, 1000, 0}, {3, 1, 2, 3},       {1, 100, 7, 12},
     {2, 463, 42, 0},   {4, 12345, 678, 9},
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/session_writer.h"
 #include "run/driver.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
@@ -46,17 +47,13 @@ struct FuzzRun {
   }
 };
 
-// A session record of `duration` seconds from 2:5020/77.0, inbound.
+// A history file of one inbound session of `duration` seconds from
+// 2:5020/77.0.
 inline std::string FuzzHistory(std::int32_t duration) {
-  std::string bytes("\xF1\x00", 2);
-  std::string record(100, '\0');
-  const unsigned char address[8] = {2, 0, 0x9C, 0x13, 77, 0, 0, 0};
-  record.replace(0, 8, reinterpret_cast<const char*>(address), 8);
-  for (int i = 0; i < 4; ++i) {
-    record[12 + i] = static_cast<char>((static_cast<std::uint32_t>(duration) >> (8 * i)) & 0xFF);
-  }
-  record[26] = 1;
-  return bytes + record;
+  SessionRecord record = MakeSessionRecord(
+      Session{{2, 5020, 77, 0}, SessionDirection::kInbound, duration});
+  return std::string("\xF1\x00", 2) +
+         std::string(record.bytes.begin(), record.bytes.end());
 }
 
 }  // namespace horax

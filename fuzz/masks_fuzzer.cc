@@ -47,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
   horax::FuzzRun fuzz;
-  horax::RunContext run(horax::Platform{fuzz.files, fuzz.console, fuzz.clock});
-  run.settings.own_address = {2, 5020, 9999, 0};
-  if (run.log.Open("HORAX.LOG") != horax::kOk) std::abort();
-  run.log_active = true;
-  std::string expanded = horax::ExpandMask(masks, run.settings.own_address);
+  horax::EventLog log(fuzz.files, fuzz.clock);
+  if (log.Open("HORAX.LOG") != horax::kOk) std::abort();
+  const horax::NodeAddress own{2, 5020, 9999, 0};
+  std::string expanded = horax::ExpandMask(masks, own);
   if (expanded.size() > 255) std::abort();
-  (void)horax::MatchMask(run, masks, text);
-  (void)horax::MatchMaskList(run, masks, text);
-  run.log.Close();
+  horax::MatchMask(masks, text, own, &log);
+  horax::MatchMaskList(masks, text, own, &log);
+  log.Close();
   return 0;
 }

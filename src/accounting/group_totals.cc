@@ -3,12 +3,13 @@
 
 #include "accounting/totals_reader.h"
 #include "address/mask.h"
-#include "config/failure_report.h"
+#include "runtime/failure_report.h"
 
 namespace horax {
 
 Outcome SumGroupTotals(RunContext& run, std::string_view mask_list,
-                       CounterCode code, std::int32_t* sum) {
+                       const NodeAddress& own, Counter counter,
+                       std::int32_t* sum) {
   *sum = 0;
   ScopedFile file(run.files);
   DosError error =
@@ -17,23 +18,22 @@ Outcome SumGroupTotals(RunContext& run, std::string_view mask_list,
       o.ends()) {
     return o;
   }
-  // The group's counter is TotalTime for every code but 0 and 1.
-  CounterCode selector = code == 0 || code == 1 ? code : 10;
-  MaskList list = CompileMaskList(mask_list, run.settings.own_address);
+  MaskList list = CompileMaskList(mask_list, own);
+  EventLog* detail_log = run.detail_log();
   TotalsReader reader(run.files, file.get());
   TotalsRecord record;
   char text[kMaxAddressText];
   while (reader.Next(&record)) {
     std::string_view address(text, FormatAddressTo(record.address, text));
-    if (MatchMaskList(run, list, address)) {
-      *sum = AddWrapping(*sum, SelectedCounter(record, selector));
+    if (MatchMaskList(list, address, detail_log)) {
+      *sum = AddWrapping(*sum, CounterOf(record, counter));
     }
   }
   if (Outcome o = ReportIoError(run, reader.error(), "Error reading HORAX.DAT");
       o.ends()) {
     return o;
   }
-  (void)file.Close();
+  IgnoreError(file.Close());
   return Outcome::Continue();
 }
 

@@ -6,17 +6,18 @@
 #include <string_view>
 
 #include "accounting/totals_record.h"
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 
-// Sets *sum to the 32-bit sum of the counter `code` selects (TimeOut for 0,
-// TimeIn for 1, TotalTime otherwise) over every record of HORAX.DAT whose
-// address the mask list selects. Ends the run with exit code 1 when
-// HORAX.DAT cannot be opened for reading and writing, or read.
+// Sets *sum to the 32-bit sum of `counter` over every record of HORAX.DAT
+// whose address the mask list, completed from `own`, selects. Ends the run
+// with exit code 1 when HORAX.DAT cannot be opened for reading and writing,
+// or read.
 Outcome SumGroupTotals(RunContext& run, std::string_view mask_list,
-                       CounterCode code, std::int32_t* sum);
+                       const NodeAddress& own, Counter counter,
+                       std::int32_t* sum);
 
 }  // namespace horax
 

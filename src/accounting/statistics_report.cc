@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "accounting/totals_reader.h"
-#include "config/event_log.h"
-#include "config/failure_report.h"
+#include "runtime/event_log.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/text_file.h"
 
@@ -39,8 +39,8 @@ char* PutRightAligned(char* out, const char* text, std::size_t n,
 // Minutes right-aligned in `width`, ":", seconds in two digits; a negative
 // counter shows "-" in front of the minutes of its magnitude.
 char* PutMinutes(char* out, std::int32_t seconds, std::size_t width) {
-  std::uint64_t magnitude =
-      static_cast<std::uint64_t>(std::llabs(static_cast<std::int64_t>(seconds)));
+  std::uint64_t magnitude = static_cast<std::uint64_t>(
+      std::llabs(static_cast<std::int64_t>(seconds)));
   char minutes[24];
   char* end = minutes;
   if (seconds < 0) *end++ = '-';
@@ -78,8 +78,8 @@ constexpr std::size_t kMinutesWidth[3] = {7, 8, 10};
 bool PutFittingRow(const TotalsRecord& record, char* out) {
   const NodeAddress& a = record.address;
   std::size_t address_length = DecimalLength(a.zone) + DecimalLength(a.net) +
-                               DecimalLength(a.node) +
-                               DecimalLength(a.point) + 3;
+                               DecimalLength(a.node) + DecimalLength(a.point) +
+                               3;
   if (address_length > 17) return false;
   const std::int32_t counters[3] = {record.time_in, record.time_out,
                                     record.total_time};
@@ -115,16 +115,17 @@ char* PutRow(const TotalsRecord& record, char* out) {
 
 }  // namespace
 
-Str255 StatisticsRow(const TotalsRecord& record) {
+std::string StatisticsRow(const TotalsRecord& record) {
   char row[kMaxRow];
-  return Str255(row, PutRow(record, row));
+  return std::string(row, PutRow(record, row));
 }
 
 Outcome WriteStatistics(RunContext& run) {
   FileSystem& files = run.files;
-  (void)run.console.WriteLine("Creating statistics.");
+  IgnoreError(run.console.WriteLine("Creating statistics."));
   ScopedFile totals(files);
-  DosError error = files.Open(kTotalsFileName, OpenMode::kReadOnly, totals.out());
+  DosError error =
+      files.Open(kTotalsFileName, OpenMode::kReadOnly, totals.out());
   if (Outcome o =
           ReportIoError(run, error, "Error opening HORAX.DAT to create stat.");
       o.ends()) {
@@ -139,8 +140,8 @@ Outcome WriteStatistics(RunContext& run) {
   }
 
   DateTime now = run.clock.Now();
-  std::string text = Join({" HORAX Statistics for ", DateStamp(now), ", ",
-                           TimeStamp(now), "."});
+  std::string text = Join(
+      {" HORAX Statistics for ", DateStamp(now), ", ", TimeStamp(now), "."});
   text += kLineEnd;
   text += kLineEnd;
   text += kStatisticsHeader;
@@ -154,8 +155,8 @@ Outcome WriteStatistics(RunContext& run) {
     std::memcpy(end, kLineEnd.data(), kLineEnd.size());
     text.append(row, end + kLineEnd.size());
     if (text.size() >= kFlushSize) {
-      if (Outcome o = ReportIoError(run, files.Write(report.get(), text),
-                                    kWriteError);
+      if (Outcome o =
+              ReportIoError(run, files.Write(report.get(), text), kWriteError);
           o.ends()) {
         return o;
       }
@@ -169,7 +170,7 @@ Outcome WriteStatistics(RunContext& run) {
   error = files.Write(report.get(), text);
   if (error == kOk) error = report.Close();
   if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
-  (void)totals.Close();
+  IgnoreError(totals.Close());
   return Outcome::Continue();
 }
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "accounting/totals_record.h"
-#include "config/outcome.h"
-#include "config/run_context.h"
-#include "text/str255.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
+#include "text/join.h"
 
 namespace horax {
 
@@ -17,7 +17,7 @@ inline constexpr std::string_view kStatisticsHeader =
     "|     Address      |  Time In  |  Time Out  |  Total Time  |";
 
 // One row of the table, without its line end.
-Str255 StatisticsRow(const TotalsRecord& record);
+std::string StatisticsRow(const TotalsRecord& record);
 
 // Writes HORAX.STA from HORAX.DAT; console only, no log. Ends the run with
 // exit code 1 when HORAX.DAT cannot be opened or read, or HORAX.STA cannot

@@ -171,7 +171,8 @@ TEST_F(WriteStatisticsTest, FailuresAfterBothFilesWereOpened) {
        "Error writing HORAX.STA"},
       {"close of the report", FileOp::kClose, "HORAX.STA", 1, 1,
        "Error writing HORAX.STA"},
-      {"close of the totals (untested)", FileOp::kClose, "HORAX.DAT", 1, -1, ""},
+      {"close of the totals (errors ignored)", FileOp::kClose, "HORAX.DAT", 1,
+       -1, ""},
   };
   for (const FaultCase& c : cases) {
     FakeFileSystem fake;

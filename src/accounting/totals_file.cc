@@ -2,7 +2,7 @@
 #include "accounting/totals_file.h"
 
 #include "accounting/totals_reader.h"
-#include "config/failure_report.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 
 namespace horax {
@@ -42,11 +42,8 @@ Search ReadRecordAt(FileSystem& files, FileHandle file, std::uint64_t index,
                     const NodeAddress& address) {
   Search search;
   unsigned char bytes[kTotalsRecordSize];
-  std::size_t count = 0;
   if (files.Seek(file, index * kTotalsRecordSize) != kOk ||
-      files.Read(file, reinterpret_cast<char*>(bytes), sizeof bytes, &count) !=
-          kOk ||
-      count != sizeof bytes) {
+      ReadExactly(files, file, bytes, sizeof bytes) != kOk) {
     return search;
   }
   search.record = DecodeTotalsRecord(bytes);
@@ -57,11 +54,12 @@ Search ReadRecordAt(FileSystem& files, FileHandle file, std::uint64_t index,
 
 }  // namespace
 
-Outcome AccountSession(RunContext& run, CounterCode code,
-                       std::int32_t* counter) {
+Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
+                       SessionTotals* totals, std::int32_t* value) {
   FileSystem& files = run.files;
   ScopedFile file(files);
-  DosError error = files.Open(kTotalsFileName, OpenMode::kReadWrite, file.out());
+  DosError error =
+      files.Open(kTotalsFileName, OpenMode::kReadWrite, file.out());
   if (error == kFileNotFound) {
     // Created when missing, but never emptied should it exist after all.
     error = files.Open(kTotalsFileName, OpenMode::kOpenOrCreate, file.out());
@@ -69,52 +67,52 @@ Outcome AccountSession(RunContext& run, CounterCode code,
   }
   if (Outcome o = ReportIoError(run, error, kOpenError); o.ends()) return o;
 
-  const NodeAddress address = run.current_session.address();
+  const NodeAddress& address = session.address;
   // Once the session is stored, its record is read where it was written;
   // should it not be there any more, the file is searched as usual.
   Search search;
-  if (run.totals_updated) {
-    search = ReadRecordAt(files, file.get(), run.totals_index, address);
+  if (totals->added) {
+    search = ReadRecordAt(files, file.get(), totals->index, address);
   }
   if (!search.found) search = FindRecord(files, file.get(), address);
   if (Outcome o = ReportIoError(run, search.error, kReadError); o.ends()) {
     return o;
   }
   TotalsRecord& record = search.record;
-  if (search.found && run.totals_updated) {
-    *counter = SelectedCounter(record, code);
+  if (search.found && totals->added) {
+    *value = CounterOf(record, counter);
     return Outcome::Continue();
   }
 
-  std::int32_t duration = run.current_session.duration();
+  const bool inbound = session.direction == SessionDirection::kInbound;
   if (!search.found) record = TotalsRecord{address, 0, 0, 0};
-  if (CountsInbound(code)) {
-    record.time_in = AddWrapping(record.time_in, duration);
+  if (inbound) {
+    record.time_in = AddWrapping(record.time_in, session.seconds);
   } else {
-    record.time_out = AddWrapping(record.time_out, duration);
+    record.time_out = AddWrapping(record.time_out, session.seconds);
   }
-  record.total_time = AddWrapping(record.total_time, duration);
+  record.total_time = AddWrapping(record.total_time, session.seconds);
 
   unsigned char bytes[kTotalsRecordSize];
   EncodeTotalsRecord(record, bytes);
   error = files.Seek(file.get(), search.index * kTotalsRecordSize);
   if (error == kOk) {
-    error = files.Write(file.get(), std::string_view(
-                                        reinterpret_cast<char*>(bytes),
-                                        sizeof bytes));
+    error = files.Write(
+        file.get(),
+        std::string_view(reinterpret_cast<char*>(bytes), sizeof bytes));
   }
   if (error == kOk) error = file.Close();
   if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
 
-  run.totals_updated = true;
-  run.totals_index = search.index;
+  totals->added = true;
+  totals->index = search.index;
   run.log.Line({"Stat file for ", FormatAddress(record.address), " updated"});
-  if (CountsInbound(code)) {
+  if (inbound) {
     run.log.Line({"Stat Time In = ", Decimal(record.time_in)});
   } else {
     run.log.Line({"Stat Time Out = ", Decimal(record.time_out)});
   }
-  *counter = SelectedCounter(record, code);
+  *value = CounterOf(record, counter);
   return Outcome::Continue();
 }
 

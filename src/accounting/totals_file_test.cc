@@ -21,79 +21,107 @@ constexpr NodeAddress kOther{1, 2, 4, 0};
 
 class TotalsFileTest : public RunFixture {
  protected:
-  TotalsFileTest() { Session(kRemote, 300); }
-
-  void Session(const NodeAddress& address, std::int32_t duration) {
-    std::string bytes = SessionBytes(address, duration, kFlagInbound);
-    std::copy(bytes.begin(), bytes.end(), run_.current_session.bytes.begin());
+  void SetSession(const NodeAddress& address, std::int32_t seconds) {
+    session_.address = address;
+    session_.seconds = seconds;
   }
-  // Runs AccountSession and returns the counter; -1 when the run ended.
-  std::int32_t Account(CounterCode code) {
-    std::int32_t counter = 0;
-    Outcome o = AccountSession(run_, code, &counter);
+  // Runs AccountSession for the session in `direction` and returns the
+  // counter; -1 when the run ended.
+  std::int32_t Account(SessionDirection direction, Counter counter) {
+    session_.direction = direction;
+    std::int32_t value = 0;
+    Outcome o = AccountSession(run_, session_, counter, &totals_, &value);
     if (o.ends()) {
       exit_code_ = o.exit_code();
       return -1;
     }
-    return counter;
+    return value;
+  }
+  std::int32_t AccountInbound(Counter counter) {
+    return Account(SessionDirection::kInbound, counter);
+  }
+  std::int32_t AccountOutbound(Counter counter) {
+    return Account(SessionDirection::kOutbound, counter);
   }
   std::vector<TotalsRecord> Totals() {
     return ParseTotals(base_.GetFile(kTotals));
   }
 
+  Session session_{kRemote, SessionDirection::kInbound, 300};
+  SessionTotals totals_;
   int exit_code_ = -1;
 };
 
 TEST_F(TotalsFileTest, MissingFileIsCreatedWithTheSession) {
-  EXPECT_EQ(Account(1), 300);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 300, 0, 300}}));
   EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
-  EXPECT_TRUE(run_.totals_updated);
+  EXPECT_TRUE(totals_.added);
   EXPECT_EQ(Log(),
             Lines({"Stat file for 1:2/3.0 updated", "Stat Time In = 300"}));
   EXPECT_EQ(console_.text(), "");
 }
 
-TEST_F(TotalsFileTest, EachCodeAddsInItsDirectionAndReturnsItsCounter) {
+TEST_F(TotalsFileTest, SessionAddsInItsDirectionAndTheCounterIsReturned) {
   struct Case {
-    CounterCode code;
+    SessionDirection direction;
+    Counter counter;
     std::int32_t result;
     TotalsRecord after;
     const char* second_line;
   };
+  constexpr SessionDirection kIn = SessionDirection::kInbound;
+  constexpr SessionDirection kOut = SessionDirection::kOutbound;
   const Case cases[] = {
-      {0, 70, {kRemote, 100, 70, 170}, "Stat Time Out = 70"},
-      {1, 120, {kRemote, 120, 50, 170}, "Stat Time In = 120"},
-      {10, 170, {kRemote, 100, 70, 170}, "Stat Time Out = 70"},
-      {11, 170, {kRemote, 120, 50, 170}, "Stat Time In = 120"},
+      {kOut,
+       Counter::kTimeOut,
+       70,
+       {kRemote, 100, 70, 170},
+       "Stat Time Out = 70"},
+      {kIn,
+       Counter::kTimeIn,
+       120,
+       {kRemote, 120, 50, 170},
+       "Stat Time In = 120"},
+      {kOut,
+       Counter::kTotalTime,
+       170,
+       {kRemote, 100, 70, 170},
+       "Stat Time Out = 70"},
+      {kIn,
+       Counter::kTotalTime,
+       170,
+       {kRemote, 120, 50, 170},
+       "Stat Time In = 120"},
   };
   for (const Case& c : cases) {
     base_.SetFile(kTotals, TotalsBytes({{kOther, 1, 2, 3},
                                         {kRemote, 100, 50, 150},
                                         {kOther, 4, 5, 6}}));
-    run_.totals_updated = false;
-    Session(kRemote, 20);
-    EXPECT_EQ(Account(c.code), c.result) << "code " << c.code;
+    totals_ = SessionTotals();
+    SetSession(kRemote, 20);
+    const int i = static_cast<int>(&c - cases);
+    EXPECT_EQ(Account(c.direction, c.counter), c.result) << "case " << i;
     EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{
                             {kOther, 1, 2, 3}, c.after, {kOther, 4, 5, 6}}))
-        << "code " << c.code;
+        << "case " << i;
     EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated", c.second_line}))
-        << "code " << c.code;
+        << "case " << i;
   }
 }
 
 // Once the session is in, later calls read the record and write nothing.
 TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
   base_.SetFile(kTotals, TotalsBytes({{kRemote, 100, 50, 150}}));
-  Session(kRemote, 20);
-  EXPECT_EQ(Account(10), 170);
+  SetSession(kRemote, 20);
+  EXPECT_EQ(AccountOutbound(Counter::kTotalTime), 170);
   Log();
   const std::string stored = base_.GetFile(kTotals);
   files_.FailOn(FileOp::kWrite, kTotals, kDiskFull, 1, true);
-  EXPECT_EQ(Account(11), 170);
-  EXPECT_EQ(Account(0), 70);
-  EXPECT_EQ(Account(1), 100);
-  EXPECT_EQ(Account(10), 170);
+  EXPECT_EQ(AccountInbound(Counter::kTotalTime), 170);
+  EXPECT_EQ(AccountOutbound(Counter::kTimeOut), 70);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 100);
+  EXPECT_EQ(AccountOutbound(Counter::kTotalTime), 170);
   EXPECT_EQ(base_.GetFile(kTotals), stored);
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(files_.injected(), 0);
@@ -104,25 +132,26 @@ TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
 TEST_F(TotalsFileTest, LaterCallsFindTheRecordAfterTheFileChanged) {
   base_.SetFile(
       kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}, {kRemote, 100, 50, 150}}));
-  EXPECT_EQ(Account(1), 400);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 400);
   base_.SetFile(kTotals, TotalsBytes({{kRemote, 400, 50, 450}}));
-  EXPECT_EQ(Account(11), 450);
+  EXPECT_EQ(AccountInbound(Counter::kTotalTime), 450);
   base_.SetFile(kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}}));
-  EXPECT_EQ(Account(1), 300);  // gone: added anew, as the first call would
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn),
+            300);  // gone: added anew, as the first call would
   EXPECT_TRUE(Totals().back() == (TotalsRecord{kRemote, 300, 0, 300}));
 }
 
 TEST_F(TotalsFileTest, EmptyFileGetsTheRecordAtIndexZero) {
   base_.SetFile(kTotals, "");
-  EXPECT_EQ(Account(0), 300);
+  EXPECT_EQ(AccountOutbound(Counter::kTimeOut), 300);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 300, 300}}));
   EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
 }
 
 TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
   base_.SetFile(kTotals, TotalsBytes({{kRemote, 7, 0, 7}}));
-  Session(NodeAddress{1, 2, 3, 1}, 60);
-  EXPECT_EQ(Account(1), 60);
+  SetSession(NodeAddress{1, 2, 3, 1}, 60);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 60);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 7, 0, 7},
                                                  {{1, 2, 3, 1}, 60, 0, 60}}));
   EXPECT_EQ(Log(),
@@ -132,7 +161,7 @@ TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
 TEST_F(TotalsFileTest, OnlyTheFirstOfTwoRecordsIsUpdated) {
   base_.SetFile(kTotals,
                 TotalsBytes({{kRemote, 10, 0, 10}, {kRemote, 1000, 0, 1000}}));
-  EXPECT_EQ(Account(1), 310);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 310);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 310, 0, 310},
                                                  {kRemote, 1000, 0, 1000}}));
 }
@@ -145,8 +174,8 @@ TEST_F(TotalsFileTest, TrailingFragmentIsOverwrittenByANewRecord) {
     // it must not be taken for one.
     bytes += TotalsBytes({{kRemote, 5, 5, 10}}).substr(0, fragment);
     base_.SetFile(kTotals, bytes);
-    run_.totals_updated = false;
-    EXPECT_EQ(Account(1), 300) << fragment;
+    totals_ = SessionTotals();
+    EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300) << fragment;
     EXPECT_EQ(base_.GetFile(kTotals),
               TotalsBytes({{kOther, 1, 1, 2}, {kRemote, 300, 0, 300}}))
         << fragment;
@@ -156,7 +185,7 @@ TEST_F(TotalsFileTest, TrailingFragmentIsOverwrittenByANewRecord) {
 TEST_F(TotalsFileTest, FragmentBehindAFoundRecordStaysAsItIs) {
   std::string bytes = TotalsBytes({{kRemote, 5, 0, 5}}) + "abc";
   base_.SetFile(kTotals, bytes);
-  EXPECT_EQ(Account(1), 305);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 305);
   EXPECT_EQ(base_.GetFile(kTotals),
             TotalsBytes({{kRemote, 305, 0, 305}}) + "abc");
 }
@@ -165,8 +194,8 @@ TEST_F(TotalsFileTest, AdditionsWrapAroundIn32Bits) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   base_.SetFile(kTotals, TotalsBytes({{kRemote, kMax - 9, 3, kMax}}));
-  Session(kRemote, 10);
-  EXPECT_EQ(Account(11), kMin + 9);
+  SetSession(kRemote, 10);
+  EXPECT_EQ(AccountInbound(Counter::kTotalTime), kMin + 9);
   EXPECT_EQ(Totals(),
             (std::vector<TotalsRecord>{{kRemote, kMin, 3, kMin + 9}}));
   EXPECT_EQ(Log(), Lines({"Stat file for 1:2/3.0 updated",
@@ -174,14 +203,14 @@ TEST_F(TotalsFileTest, AdditionsWrapAroundIn32Bits) {
 }
 
 TEST_F(TotalsFileTest, NegativeAndZeroDurationsAreAccounted) {
-  Session(kRemote, 0);
-  EXPECT_EQ(Account(0), 0);
+  SetSession(kRemote, 0);
+  EXPECT_EQ(AccountOutbound(Counter::kTimeOut), 0);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 0, 0}}));
   EXPECT_EQ(Log(),
             Lines({"Stat file for 1:2/3.0 updated", "Stat Time Out = 0"}));
-  run_.totals_updated = false;
-  Session(kRemote, -30);
-  EXPECT_EQ(Account(0), -30);
+  totals_ = SessionTotals();
+  SetSession(kRemote, -30);
+  EXPECT_EQ(AccountOutbound(Counter::kTimeOut), -30);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, -30, -30}}));
   EXPECT_EQ(Log(),
             Lines({"Stat file for 1:2/3.0 updated", "Stat Time Out = -30"}));
@@ -195,13 +224,13 @@ TEST_F(TotalsFileTest, RecordsBeyondTheFirstBlockAreFound) {
     records.push_back({{1, 2, i, 1}, i, 0, i});
   }
   base_.SetFile(kTotals, TotalsBytes(records));
-  Session(NodeAddress{1, 2, 9000, 1}, 5);
-  EXPECT_EQ(Account(1), 9005);
+  SetSession(NodeAddress{1, 2, 9000, 1}, 5);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 9005);
   records[9000] = {{1, 2, 9000, 1}, 9005, 0, 9005};
   EXPECT_EQ(Totals(), records);
-  Session(NodeAddress{1, 2, 10000, 1}, 5);
-  run_.totals_updated = false;
-  EXPECT_EQ(Account(1), 5);
+  SetSession(NodeAddress{1, 2, 10000, 1}, 5);
+  totals_ = SessionTotals();
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 5);
   records.push_back({{1, 2, 10000, 1}, 5, 0, 5});
   EXPECT_EQ(Totals(), records);
 }
@@ -234,14 +263,15 @@ TEST_F(TotalsFileTest, FailedStoreIsAWriteError) {
     RunContext run(Platform{faulty, console, clock});
     ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
     run.log_active = true;
-    run.current_session = run_.current_session;
+    SessionTotals totals;
     std::int32_t counter = 0;
-    Outcome o = AccountSession(run, 1, &counter);
+    Outcome o =
+        AccountSession(run, session_, Counter::kTimeIn, &totals, &counter);
     const int op = static_cast<int>(c.op);
     ASSERT_TRUE(o.ends()) << op;
     EXPECT_EQ(o.exit_code(), 1) << op;
     EXPECT_EQ(console.text(), "Error writing HORAX.DAT\n") << op;
-    EXPECT_FALSE(run.totals_updated) << op;
+    EXPECT_FALSE(totals.added) << op;
     run.log.Close();
     EXPECT_EQ(base.GetFile("HORAX.LOG"),
               std::string(kTestPrefix) + "Error writing HORAX.DAT\r\n")
@@ -257,12 +287,12 @@ TEST_F(TotalsFileTest, FileThatCannotBeOpenedIsNeverEmptied) {
   const std::string stored = TotalsBytes({{kRemote, 1, 2, 3}});
   base_.SetFile(kTotals, stored);
   files_.FailOn(FileOp::kOpen, kTotals, kAccessDenied);
-  EXPECT_EQ(Account(1), -1);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), -1);
   EXPECT_EQ(exit_code_, 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
   EXPECT_EQ(Log(), Lines({"Error opening HORAX.DAT"}));
   EXPECT_EQ(base_.GetFile(kTotals), stored);
-  EXPECT_FALSE(run_.totals_updated);
+  EXPECT_FALSE(totals_.added);
 }
 
 // The first open can say "not found" for an existing file (as a probe
@@ -270,7 +300,7 @@ TEST_F(TotalsFileTest, FileThatCannotBeOpenedIsNeverEmptied) {
 TEST_F(TotalsFileTest, FileFoundAfterAllIsUpdatedNotReplaced) {
   base_.SetFile(kTotals, TotalsBytes({{kOther, 9, 9, 18}, {kRemote, 1, 2, 3}}));
   files_.FailOn(FileOp::kOpen, kTotals, kFileNotFound);
-  EXPECT_EQ(Account(1), 301);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 301);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kOther, 9, 9, 18},
                                                  {kRemote, 301, 2, 303}}));
 }
@@ -281,9 +311,9 @@ TEST_F(TotalsFileTest, FailedReadIsAReadError) {
   base_.SetFile(kTotals, stored);
   for (int nth : {1, 2}) {
     files_.FailOn(FileOp::kRead, kTotals, kAccessDenied, nth);
-    run_.totals_updated = false;
+    totals_ = SessionTotals();
     console_.clear();
-    EXPECT_EQ(Account(1), -1) << nth;
+    EXPECT_EQ(AccountInbound(Counter::kTimeIn), -1) << nth;
     EXPECT_EQ(exit_code_, 1) << nth;
     EXPECT_EQ(console_.text(), "Error reading HORAX.DAT\n") << nth;
     EXPECT_EQ(Log(), Lines({"Error reading HORAX.DAT"})) << nth;
@@ -293,7 +323,7 @@ TEST_F(TotalsFileTest, FailedReadIsAReadError) {
 
 TEST_F(TotalsFileTest, TotalsLinesGoToTheLogOnly) {
   run_.log_active = false;
-  EXPECT_EQ(Account(1), 300);
+  EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300);
   EXPECT_EQ(console_.text(), "");
   // The totals lines are no detail lines: they are logged all the same.
   EXPECT_EQ(Log(),

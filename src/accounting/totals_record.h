@@ -51,17 +51,19 @@ inline std::int32_t AddWrapping(std::int32_t a, std::int32_t b) {
                                    static_cast<std::uint32_t>(b));
 }
 
-// Selects a counter and the direction a session is accounted in: the units
-// digit is the direction (0 out, 1 in); 10 more selects TotalTime instead.
-using CounterCode = std::uint16_t;
+// The three counters of a record.
+enum class Counter { kTimeIn, kTimeOut, kTotalTime };
 
-inline bool CountsInbound(CounterCode code) { return code % 10 == 1; }
-inline bool SelectsTotal(CounterCode code) { return code >= 10; }
-
-// The counter `code` selects: TimeOut (0), TimeIn (1), TotalTime (10, 11).
-inline std::int32_t SelectedCounter(const TotalsRecord& r, CounterCode code) {
-  if (SelectsTotal(code)) return r.total_time;
-  return CountsInbound(code) ? r.time_in : r.time_out;
+inline std::int32_t CounterOf(const TotalsRecord& r, Counter counter) {
+  switch (counter) {
+    case Counter::kTimeIn:
+      return r.time_in;
+    case Counter::kTimeOut:
+      return r.time_out;
+    case Counter::kTotalTime:
+      break;
+  }
+  return r.total_time;
 }
 
 }  // namespace horax

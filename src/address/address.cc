@@ -39,14 +39,14 @@ std::size_t FormatAddressTo(const NodeAddress& address, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-Str255 FormatAddress(const NodeAddress& address) {
+std::string FormatAddress(const NodeAddress& address) {
   char text[kMaxAddressText];
-  return Str255(text, FormatAddressTo(address, text));
+  return std::string(text, FormatAddressTo(address, text));
 }
 
-Str255 AddressFieldText(std::uint16_t value) {
+std::string AddressFieldText(std::uint16_t value) {
   char text[5];
-  return Str255(text, WriteField(value, text));
+  return std::string(text, WriteField(value, text));
 }
 
 NodeAddress ParseAddress(std::string_view text) {

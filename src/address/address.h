@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/str255.h"
+#include "text/join.h"
 
 namespace horax {
 
@@ -22,12 +22,12 @@ struct NodeAddress {
 inline constexpr std::size_t kMaxAddressText = 23;
 
 // zone ":" net "/" node "." point in plain decimal.
-Str255 FormatAddress(const NodeAddress& address);
+std::string FormatAddress(const NodeAddress& address);
 // The same into `out` (at least kMaxAddressText bytes); returns the length.
 std::size_t FormatAddressTo(const NodeAddress& address, char* out);
 
 // The decimal text of one field.
-Str255 AddressFieldText(std::uint16_t value);
+std::string AddressFieldText(std::uint16_t value);
 
 // Reads the four fields, cutting at the first ":", "/" and "." in turn; a
 // missing separator leaves its field 0 and hands the text on to the next

@@ -10,7 +10,7 @@ namespace {
 // One separator step of the completion: the piece in front of `separator`,
 // or the default field when the separator is missing or comes first.
 void TakeField(std::string_view& work, char separator, std::uint16_t fallback,
-               Str255& result) {
+               std::string& result) {
   std::size_t at = work.find(separator);
   if (at == std::string_view::npos || at == 0) {
     result += AddressFieldText(fallback);
@@ -25,7 +25,7 @@ void TakeField(std::string_view& work, char separator, std::uint16_t fallback,
 // front inverts.
 MaskWord CompileMask(std::string_view mask, const NodeAddress& defaults) {
   MaskWord compiled;
-  Str255 upper = UpperCased(mask);
+  std::string upper = UpperCased(mask);
   if (upper == "ALL") {
     compiled.kind = MaskWord::Kind::kAll;
   } else if (upper == "!ALL") {
@@ -38,11 +38,10 @@ MaskWord CompileMask(std::string_view mask, const NodeAddress& defaults) {
     }
   }
   // A mask is compared as a zero-terminated text: it ends at a zero byte.
-  compiled.pattern = compiled.expanded.substr(0, compiled.expanded.find('\0'));
+  compiled.pattern = std::string(UpToZero(compiled.expanded));
   for (bool result : {false, true}) {
-    compiled.line_end[result] = std::string(" with mask ") +
-                                compiled.expanded + ". Result: " +
-                                (result ? "TRUE" : "FALSE");
+    compiled.line_end[result] = std::string(" with mask ") + compiled.expanded +
+                                ". Result: " + (result ? "TRUE" : "FALSE");
   }
   return compiled;
 }
@@ -58,36 +57,32 @@ MaskWord CompileWord(std::string_view word, const NodeAddress& defaults) {
 
 // MatchMask for a compiled word and a completed address text; `compared` is
 // that text up to a zero byte.
-bool MatchWord(RunContext& run, const MaskWord& word,
-               std::string_view expanded_address, std::string_view compared) {
+bool MatchWord(const MaskWord& word, std::string_view expanded_address,
+               std::string_view compared, EventLog* detail_log) {
   if (word.kind == MaskWord::Kind::kAll) return true;
   if (word.kind == MaskWord::Kind::kNone) return false;
   bool result = WildcardMatch(word.pattern, compared) != word.inverted;
-  if (run.log_active) {
-    run.log.Line({std::string_view("Compared "), expanded_address,
-                  word.line_end[result]});
+  if (detail_log != nullptr) {
+    detail_log->Line({std::string_view("Compared "), expanded_address,
+                      word.line_end[result]});
   }
   return result;
 }
 
-bool MatchList(RunContext& run, const MaskList& list,
-               std::string_view expanded_address, std::string_view compared,
-               std::string_view address_text) {
+bool MatchList(const MaskList& list, std::string_view expanded_address,
+               std::string_view compared, std::string_view address_text,
+               EventLog* detail_log) {
   bool result = false;
   for (const MaskWord& word : list.words) {
-    if (MatchWord(run, word, expanded_address, compared)) {
+    if (MatchWord(word, expanded_address, compared, detail_log)) {
       result = !word.excludes;
     }
   }
-  if (run.log_active) {
-    run.log.Line({std::string_view("Serching "), address_text,
-                  list.line_end[result]});
+  if (detail_log != nullptr) {
+    detail_log->Line(
+        {std::string_view("Serching "), address_text, list.line_end[result]});
   }
   return result;
-}
-
-std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
 }
 
 // True when completing `text` gives `text` itself: nothing but a "!"-free,
@@ -109,7 +104,8 @@ bool IsComplete(std::string_view text) {
 
 // The completed address text: the text itself when it is complete already.
 std::string_view ExpandAddress(std::string_view text,
-                               const NodeAddress& defaults, Str255& storage) {
+                               const NodeAddress& defaults,
+                               std::string& storage) {
   if (IsComplete(text)) return text;
   storage = ExpandMask(text, defaults);
   return storage;
@@ -117,13 +113,13 @@ std::string_view ExpandAddress(std::string_view text,
 
 }  // namespace
 
-Str255 ExpandMask(std::string_view mask, const NodeAddress& defaults) {
-  Str255 result;
+std::string ExpandMask(std::string_view mask, const NodeAddress& defaults) {
+  std::string result;
   if (!mask.empty() && mask[0] == '!') {
     result = "!";
     mask.remove_prefix(1);
   }
-  Str255 upper = UpperCased(mask);
+  std::string upper = UpperCased(mask);
   std::string_view work = upper;
   TakeField(work, ':', defaults.zone, result);
   TakeField(work, '/', defaults.net, result);
@@ -148,43 +144,41 @@ Str255 ExpandMask(std::string_view mask, const NodeAddress& defaults) {
   return Cut255(result);
 }
 
-bool MatchMask(RunContext& run, std::string_view mask,
-               std::string_view address_text) {
-  const NodeAddress& own = run.settings.own_address;
-  Str255 storage;
+bool MatchMask(std::string_view mask, std::string_view address_text,
+               const NodeAddress& own, EventLog* detail_log) {
+  std::string storage;
   std::string_view expanded = ExpandAddress(address_text, own, storage);
-  return MatchWord(run, CompileMask(mask, own), expanded, UpToZero(expanded));
+  return MatchWord(CompileMask(mask, own), expanded, UpToZero(expanded),
+                   detail_log);
 }
 
-MaskList CompileMaskList(std::string_view mask_list,
-                         const NodeAddress& defaults) {
+MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
   MaskList list;
   list.text = Cut255(mask_list);
   for (bool result : {false, true}) {
-    list.line_end[result] = std::string(" in ") + list.text + ". Result: " +
-                            (result ? "TRUE" : "FALSE");
+    list.line_end[result] = std::string(" in ") + list.text +
+                            ". Result: " + (result ? "TRUE" : "FALSE");
   }
-  Str255 rest = list.text;
+  std::string rest = list.text;
   while (!rest.empty()) {
-    Str255 word = FirstWord(rest);
+    std::string word = FirstWord(rest);
     DropFirstWord(rest);
-    list.words.push_back(CompileWord(word, defaults));
+    list.words.push_back(CompileWord(word, own));
   }
   return list;
 }
 
-bool MatchMaskList(RunContext& run, const MaskList& list,
-                   std::string_view address_text) {
-  return MatchList(run, list, address_text, address_text, address_text);
+bool MatchMaskList(const MaskList& list, std::string_view address_text,
+                   EventLog* detail_log) {
+  return MatchList(list, address_text, address_text, address_text, detail_log);
 }
 
-bool MatchMaskList(RunContext& run, std::string_view mask_list,
-                   std::string_view address_text) {
-  Str255 storage;
-  std::string_view expanded =
-      ExpandAddress(address_text, run.settings.own_address, storage);
-  return MatchList(run, CompileMaskList(mask_list, run.settings.own_address),
-                   expanded, UpToZero(expanded), address_text);
+bool MatchMaskList(std::string_view mask_list, std::string_view address_text,
+                   const NodeAddress& own, EventLog* detail_log) {
+  std::string storage;
+  std::string_view expanded = ExpandAddress(address_text, own, storage);
+  return MatchList(CompileMaskList(mask_list, own), expanded,
+                   UpToZero(expanded), address_text, detail_log);
 }
 
 }  // namespace horax

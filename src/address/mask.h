@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "address/address.h"
-#include "config/run_context.h"
-#include "text/str255.h"
+#include "runtime/event_log.h"
 
 namespace horax {
 
 // Completes a mask to [!]zone:net/node.point, upper-cased: a missing zone or
 // net comes from `defaults`, a missing node only when "." stands where it
 // would begin, a missing point is 0. Wildcards are copied as they are.
-Str255 ExpandMask(std::string_view mask, const NodeAddress& defaults);
+std::string ExpandMask(std::string_view mask, const NodeAddress& defaults);
 
-// True when the mask selects the address text; logs the comparison while
-// detail logging is on ("ALL" and "!ALL" are answered without a line).
-bool MatchMask(RunContext& run, std::string_view mask,
-               std::string_view address_text);
+// True when the mask selects the address text, both completed from `own`;
+// writes the comparison to `detail_log` unless that is null ("ALL" and
+// "!ALL" are answered without a line).
+bool MatchMask(std::string_view mask, std::string_view address_text,
+               const NodeAddress& own, EventLog* detail_log);
 
 // A mask list taken apart and completed once, to be matched against many
 // addresses.
@@ -29,7 +29,7 @@ struct MaskWord {
   Kind kind = Kind::kPattern;
   bool excludes = false;  // the list word began with "!"
   bool inverted = false;  // the mask itself began with "!" as well
-  Str255 expanded;        // the completed mask without its "!"
+  std::string expanded;   // the completed mask without its "!"
   std::string pattern;    // what is compared: `expanded` up to a zero byte
   // The end of its "Compared" log line, from " with mask " on, for either
   // result.
@@ -37,24 +37,24 @@ struct MaskWord {
 };
 
 struct MaskList {
-  Str255 text;  // the list as given, for the log
+  std::string text;  // the list as given, for the log
   std::vector<MaskWord> words;
   // The end of its "Serching" log line, from " in " on, for either result.
   std::string line_end[2];
 };
 
-MaskList CompileMaskList(std::string_view mask_list,
-                         const NodeAddress& defaults);
+MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own);
 
 // True when the list selects the address text: every word is tried, the
-// last one that matches decides, an excluding word can only say no. Logs
-// each comparison and the search while detail logging is on.
-bool MatchMaskList(RunContext& run, std::string_view mask_list,
-                   std::string_view address_text);
+// last one that matches decides, an excluding word can only say no. Writes
+// each comparison and the search to `detail_log` unless that is null.
+// Masks and address text are completed from `own`.
+bool MatchMaskList(std::string_view mask_list, std::string_view address_text,
+                   const NodeAddress& own, EventLog* detail_log);
 // The same for a compiled list and an address text as FormatAddress writes
 // it, which completion leaves as it is.
-bool MatchMaskList(RunContext& run, const MaskList& list,
-                   std::string_view address_text);
+bool MatchMaskList(const MaskList& list, std::string_view address_text,
+                   EventLog* detail_log);
 
 }  // namespace horax
 

@@ -69,10 +69,9 @@ TEST(ExpandMaskTest, ResultIsCutTo255Characters) {
   EXPECT_EQ(expanded, "1:2/" + std::string(251, '*'));
 }
 
-class MatchTest : public RunFixture {
- protected:
-  MatchTest() { run_.settings.own_address = kOwn; }
-};
+// Matching with the own address kOwn and the fixture's log for the detail
+// lines.
+class MatchTest : public RunFixture {};
 
 struct MatchCase {
   const char* mask;
@@ -117,17 +116,17 @@ TEST_F(MatchTest, MatchMask) {
       {"!x", "2:345/678.0", true},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(MatchMask(run_, c.mask, c.address), c.selected)
+    EXPECT_EQ(MatchMask(c.mask, c.address, kOwn, run_.detail_log()), c.selected)
         << "mask «" << c.mask << "» address " << c.address;
   }
 }
 
 TEST_F(MatchTest, MatchMaskLogsEachComparison) {
-  EXPECT_TRUE(MatchMask(run_, "ALL", "2:345/678.0"));
-  EXPECT_FALSE(MatchMask(run_, "!all", "2:345/678.0"));
-  EXPECT_TRUE(MatchMask(run_, "!2:344/*", "2:345/678.0"));
-  EXPECT_FALSE(MatchMask(run_, "2:*", "2:344/1.0"));
-  EXPECT_TRUE(MatchMask(run_, "678", "2:345/678"));
+  EXPECT_TRUE(MatchMask("ALL", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMask("!all", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_TRUE(MatchMask("!2:344/*", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMask("2:*", "2:344/1.0", kOwn, run_.detail_log()));
+  EXPECT_TRUE(MatchMask("678", "2:345/678", kOwn, run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:344/*.0. Result: TRUE",
@@ -138,8 +137,9 @@ TEST_F(MatchTest, MatchMaskLogsEachComparison) {
 
 TEST_F(MatchTest, NothingIsLoggedWhileDetailLoggingIsOff) {
   run_.log_active = false;
-  EXPECT_TRUE(MatchMask(run_, "*", "2:345/678.0"));
-  EXPECT_FALSE(MatchMaskList(run_, "2:345/* !2:345/678", "2:345/678.0"));
+  EXPECT_TRUE(MatchMask("*", "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(), "");
 }
 
@@ -166,13 +166,15 @@ TEST_F(MatchTest, MatchMaskList) {
       {"ALL !!!all", "2:345/1.0", false},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(MatchMaskList(run_, c.mask, c.address), c.selected)
+    EXPECT_EQ(MatchMaskList(c.mask, c.address, kOwn, run_.detail_log()),
+              c.selected)
         << "list «" << c.mask << "» address " << c.address;
   }
 }
 
 TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
-  EXPECT_FALSE(MatchMaskList(run_, "2:345/* !2:345/678", "2:345/678.0"));
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:345/*.0. Result: TRUE",
@@ -181,7 +183,8 @@ TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
             }));
   // "ALL" words leave no line of their own; the address and list are
   // logged as given, blanks included.
-  EXPECT_FALSE(MatchMaskList(run_, "all  !ALL   !!2:1/1", "2:345/678"));
+  EXPECT_FALSE(MatchMaskList("all  !ALL   !!2:1/1", "2:345/678", kOwn,
+                             run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:1/1.0. Result: TRUE",
@@ -193,9 +196,9 @@ TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
 // many addresses it is matched against.
 TEST_F(MatchTest, CompiledListMatchesLikeTheText) {
   MaskList list = CompileMaskList("1:234/* !1:234/56", kOwn);
-  EXPECT_FALSE(MatchMaskList(run_, list, "1:234/56.0"));
-  EXPECT_TRUE(MatchMaskList(run_, list, "1:234/57.0"));
-  EXPECT_FALSE(MatchMaskList(run_, list, "1:235/1.0"));
+  EXPECT_FALSE(MatchMaskList(list, "1:234/56.0", run_.detail_log()));
+  EXPECT_TRUE(MatchMaskList(list, "1:234/57.0", run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList(list, "1:235/1.0", run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 1:234/56.0 with mask 1:234/*.0. Result: TRUE",
@@ -229,7 +232,7 @@ TEST_F(MatchTest, AddressTextIsComparedAsCompleted) {
       if (next(5) != 0) text += separator;
       text += kPieces[next(10)];
     }
-    (void)MatchMask(run_, "*", text);
+    MatchMask("*", text, kOwn, run_.detail_log());
     std::string expanded = ExpandMask(text, kOwn);
     EXPECT_EQ(Log(),
               Lines({"Compared " + expanded + " with mask 2:345/*.0. Result: " +
@@ -243,12 +246,14 @@ TEST_F(MatchTest, AddressTextIsComparedAsCompleted) {
 // still decides.
 TEST_F(MatchTest, LongMaskIsComparedInFull) {
   std::string mask = "2:345/6" + std::string(80, '*') + "78.0";
-  EXPECT_TRUE(MatchMask(run_, mask, "2:345/678.0"));
-  EXPECT_FALSE(MatchMask(run_, mask, "2:345/600.0"));
-  EXPECT_FALSE(MatchMaskList(run_, "ALL !" + mask, "2:345/678.0"));
-  EXPECT_TRUE(MatchMaskList(run_, "ALL !" + mask, "2:345/600.0"));
+  EXPECT_TRUE(MatchMask(mask, "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMask(mask, "2:345/600.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(
+      MatchMaskList("ALL !" + mask, "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_TRUE(
+      MatchMaskList("ALL !" + mask, "2:345/600.0", kOwn, run_.detail_log()));
   std::string questions = "2:345/" + std::string(80, '?');
-  EXPECT_FALSE(MatchMask(run_, questions, "2:345/678.0"));
+  EXPECT_FALSE(MatchMask(questions, "2:345/678.0", kOwn, run_.detail_log()));
 }
 
 }  // namespace

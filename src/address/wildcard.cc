@@ -1,14 +1,9 @@
 // Star and question-mark matching without exponential backtracking.
 #include "address/wildcard.h"
 
+#include "text/words.h"
+
 namespace horax {
-namespace {
-
-std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
-}  // namespace
 
 int WildcardCompare(std::string_view pattern, std::string_view text) {
   return WildcardMatch(UpToZero(pattern), UpToZero(text)) ? 0 : 1;

@@ -13,26 +13,44 @@
 #define HORAX_CONFIG_CONTROL_FILE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include "address/address.h"
+#include "platform/file_system.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 
 inline constexpr std::string_view kControlFileName = "HORAX.CTL";
 
-// Reads HORAX.CTL into the settings, composes the history file name, opens
-// the event log and writes the start header. Ends the run with exit code 1
-// when HORAX.CTL cannot be opened.
-Outcome ReadControlFile(RunContext& run);
+// The own address when HORAX.CTL names none.
+inline constexpr NodeAddress kDefaultOwnAddress{2, 5020, 9999, 0};
 
-// Applies one line, already cut at its first ";"; changes at most one
-// setting.
-void ApplyControlLine(std::string_view line, Settings& settings);
+// The settings of HORAX.CTL; what it does not set keeps these defaults.
+struct Settings {
+  NodeAddress own_address = kDefaultOwnAddress;
+  std::string sys_path;   // empty or ending in "\"
+  std::string flag_file;  // empty: no flag file
+  std::string log_file = "HORAX.LOG";
+};
+
+// Reads HORAX.CTL into *settings, which starts from the defaults; the error
+// of opening it. Lines that cannot be read end the file.
+[[nodiscard]] DosError LoadSettings(FileSystem& files, Settings* settings);
+
+// LoadSettings for a run: ends the run with exit code 1 and the line
+// "Configuration file HORAX.CTL not found" when HORAX.CTL cannot be opened.
+Outcome ReadControlFile(RunContext& run, Settings* settings);
+
+// Applies one line as read from the file, cut at its first ";"; changes at
+// most one setting.
+void ApplyControlLine(std::string line, Settings& settings);
 
 // SysPath + "T-HIST.$" + the task number in at least two digits.
-Str255 HistoryFileName(const Str255& sys_path, std::uint8_t task_number);
+std::string HistoryFileName(std::string_view sys_path,
+                            std::uint8_t task_number);
 
 }  // namespace horax
 

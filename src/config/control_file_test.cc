@@ -103,7 +103,6 @@ TEST(ControlFileTest, ApplyControlLine) {
     expected.flag_file = c.flag;
     expected.log_file = c.log;
     EXPECT_EQ(Shown(s), Shown(expected)) << shown;
-    EXPECT_EQ(s.list_file, "HORAX.LST") << shown;
   }
 }
 
@@ -126,61 +125,22 @@ TEST(ControlFileTest, HistoryFileName) {
   EXPECT_EQ(HistoryFileName(long_path, 1), long_path + "T-HIS");
 }
 
-// One call of ReadControlFile on `files`, as a run for `task` makes it.
+// One call of ReadControlFile on `files`, as a run makes it.
 struct ReadResult {
   int exit_code = -1;  // -1: the run goes on
   Settings settings;
   std::string console;
 };
 
-ReadResult ReadWith(FileSystem& files, std::uint8_t task = 1) {
+ReadResult ReadWith(FileSystem& files) {
   RecordingConsole console;
   FixedClock clock;
-  Platform platform{files, console, clock};
-  RunContext run(platform);
-  run.task_number = task;
-  Outcome o = ReadControlFile(run);
-  run.log.Close();
+  RunContext run(Platform{files, console, clock});
   ReadResult result;
+  Outcome o = ReadControlFile(run, &result.settings);
   result.exit_code = o.ends() ? o.exit_code() : -1;
-  result.settings = run.settings;
   result.console = console.text();
   return result;
-}
-
-std::string Header(const std::string& sys_path, const std::string& history,
-                   const std::string& address, const std::string& log,
-                   const std::string& flag) {
-  const std::string p = kTestPrefix;
-  return Dos({"", "", p + "--- HORAX started", p + "HORAX.LST = HORAX.LST",
-              p + "SysPath = " + sys_path, p + "T-HIST.$* = " + history,
-              p + "Address = " + address, p + "Log = " + log,
-              p + "Flag = " + flag});
-}
-
-TEST(ControlFileTest, EmptyControlFileGivesTheDefaultsAndTheHeader) {
-  FakeFileSystem files;
-  files.SetFile("HORAX.CTL", "");
-  ReadResult r = ReadWith(files);
-  EXPECT_EQ(r.exit_code, -1);
-  EXPECT_EQ(r.console, "");
-  EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            Header("", "T-HIST.$01", "2:5020/9999.0", "HORAX.LOG", ""));
-}
-
-TEST(ControlFileTest, SettingsGoIntoTheHeader) {
-  FakeFileSystem files;
-  files.AddDirectory("LOGS");
-  files.SetFile("horax.ctl",
-                Dos({"; the node's settings", "LOG logs\\Node.log ; here",
-                     "ADDRESS 2:345/678.1", "Flag c:\\tmail\\limits.flg",
-                     "SYSPATH c:\\tmail"}));
-  ReadResult r = ReadWith(files, 123);
-  EXPECT_EQ(r.exit_code, -1);
-  EXPECT_EQ(files.GetFile("LOGS\\NODE.LOG"),
-            Header("c:\\tmail\\", "c:\\tmail\\T-HIST.$123", "2:345/678.1",
-                   "logs\\Node.log ", "c:\\tmail\\limits.flg"));
-  EXPECT_EQ(r.settings.history_file, "c:\\tmail\\T-HIST.$123");
 }
 
 TEST(ControlFileTest, CommentsAndLongLines) {
@@ -240,56 +200,7 @@ TEST(ControlFileTest, ReadFailureKeepsTheSettingsReadSoFar) {
   EXPECT_EQ(r.console, "");
   EXPECT_EQ(r.settings.log_file, "first.log");
   EXPECT_EQ(r.settings.flag_file, "");
-  EXPECT_TRUE(fake.HasFile("first.log"));
   EXPECT_EQ(fake.open_files(), 0);
-}
-
-TEST(ControlFileTest, LogThatCannotBeOpenedIsToldOnceAndTheRunGoesOn) {
-  const struct {
-    const char* log_line;
-    const char* console;
-  } cases[] = {
-      {"LOG nodir\\x.log", "Error opening log file nodir\\x.log\n"},
-      {"LOG ", "Error opening log file \n"},
-      {"LOG  LOGDIR ", "Error opening log file  LOGDIR \n"},
-  };
-  for (const auto& c : cases) {
-    FakeFileSystem files;
-    files.AddDirectory("LOGDIR");
-    files.SetFile("HORAX.CTL", Dos({c.log_line}));
-    ReadResult r = ReadWith(files);
-    EXPECT_EQ(r.exit_code, -1) << c.log_line;
-    EXPECT_EQ(r.console, c.console) << c.log_line;
-    EXPECT_EQ(files.FileNames(), std::vector<std::string>{"HORAX.CTL"})
-        << c.log_line;
-  }
-}
-
-TEST(ControlFileTest, LockedLogIsLeftAsItWas) {
-  for (FileOp op : {FileOp::kOpen, FileOp::kRead, FileOp::kTruncate}) {
-    FakeFileSystem fake;
-    fake.SetFile("HORAX.CTL", "");
-    fake.SetFile("HORAX.LOG", "old\r\n\x1a");
-    FaultyFileSystem files(fake);
-    files.FailOn(op, "HORAX.LOG", kAccessDenied);
-    ReadResult r = ReadWith(files);
-    EXPECT_EQ(r.exit_code, -1) << "op " << static_cast<int>(op);
-    EXPECT_EQ(r.console, "Error opening log file HORAX.LOG\n")
-        << "op " << static_cast<int>(op);
-    EXPECT_EQ(fake.GetFile("HORAX.LOG"), "old\r\n\x1a")
-        << "op " << static_cast<int>(op);
-    EXPECT_EQ(fake.open_files(), 0) << "op " << static_cast<int>(op);
-  }
-}
-
-TEST(ControlFileTest, ExistingLogIsAppendedTo) {
-  FakeFileSystem files;
-  files.SetFile("HORAX.CTL", "");
-  files.SetFile("HORAX.LOG", "old line\r\n\x1a");
-  ReadWith(files, 2);
-  EXPECT_EQ(files.GetFile("HORAX.LOG"),
-            "old line\r\n" +
-                Header("", "T-HIST.$02", "2:5020/9999.0", "HORAX.LOG", ""));
 }
 
 }  // namespace

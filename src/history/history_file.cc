@@ -1,30 +1,21 @@
 // The history file reader: marker check, then the last record.
 #include "history/history_file.h"
 
-#include "config/failure_report.h"
+#include "history/session_record.h"
+#include "runtime/failure_report.h"
 
 namespace horax {
 namespace {
 
 constexpr std::string_view kReadError = "Error reading T-HIST file.";
 
-// Reads exactly `size` bytes; a short read is kReadPastEnd.
-DosError ReadExactly(FileSystem& files, FileHandle file, unsigned char* out,
-                     std::size_t size) {
-  std::size_t count = 0;
-  DosError error =
-      files.Read(file, reinterpret_cast<char*>(out), size, &count);
-  if (error == kOk && count < size) error = kReadPastEnd;
-  return error;
-}
-
 }  // namespace
 
-Outcome ReadLastSession(RunContext& run) {
+Outcome ReadLastSession(RunContext& run, std::string_view name,
+                        Session* session) {
   FileSystem& files = run.files;
   ScopedFile file(files);
-  DosError error = files.Open(run.settings.history_file, OpenMode::kReadOnly,
-                              file.out());
+  DosError error = files.Open(name, OpenMode::kReadOnly, file.out());
   if (Outcome o = ReportIoError(run, error, kReadError); o.ends()) return o;
 
   unsigned char marker[kHistoryMarkerSize];
@@ -49,8 +40,8 @@ Outcome ReadLastSession(RunContext& run) {
                         record.bytes.size());
   }
   if (Outcome o = ReportIoError(run, error, kReadError); o.ends()) return o;
-  (void)file.Close();
-  run.current_session = record;
+  IgnoreError(file.Close());
+  *session = SessionOfRecord(record);
   return Outcome::Continue();
 }
 

@@ -2,16 +2,21 @@
 #ifndef HORAX_HISTORY_HISTORY_FILE_H_
 #define HORAX_HISTORY_HISTORY_FILE_H_
 
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include <string_view>
+
+#include "history/session.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 
-// Reads the last 100 bytes of the history file into run.current_session.
+// Reads the session of the last 100 bytes of the history file `name` into
+// *session.
 // Ends the run with exit code 1 when the file cannot be opened or holds no
 // complete record ("Error reading T-HIST file."), and with exit code 2 when
 // its format marker is wrong (logged only).
-Outcome ReadLastSession(RunContext& run);
+Outcome ReadLastSession(RunContext& run, std::string_view name,
+                        Session* session);
 
 }  // namespace horax
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "history/session_record.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
@@ -20,8 +21,9 @@ class HistoryFileTest : public ::testing::Test {
   HistoryFileTest() : run_(Platform{files_, console_, clock_}) {
     EXPECT_EQ(run_.log.Open("HORAX.LOG"), kOk);
     run_.log_active = true;
-    run_.settings.history_file = kHistory;
   }
+
+  Outcome Read() { return ReadLastSession(run_, kHistory, &session_); }
 
   std::string Log() {
     run_.log.Close();
@@ -33,7 +35,15 @@ class HistoryFileTest : public ::testing::Test {
   RecordingConsole console_;
   FixedClock clock_;
   RunContext run_;
+  Session session_;
 };
+
+// The session that 100 record bytes tell of.
+Session SessionOfBytes(const std::string& bytes) {
+  SessionRecord record;
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  return SessionOfRecord(record);
+}
 
 const std::string kReadErrorLine =
     std::string(kTestPrefix) + "Error reading T-HIST file.\r\n";
@@ -41,13 +51,11 @@ const std::string kReadErrorLine =
 TEST_F(HistoryFileTest, OneRecordIsTheSession) {
   std::string record = SessionBytes(kRemote, 700, kFlagInbound);
   base_.SetFile(kHistory, HistoryBytes({record}));
-  Outcome o = ReadLastSession(run_);
+  Outcome o = Read();
   EXPECT_FALSE(o.ends());
-  EXPECT_EQ(std::string(run_.current_session.bytes.begin(),
-                        run_.current_session.bytes.end()),
-            record);
-  EXPECT_EQ(run_.current_session.address(), kRemote);
-  EXPECT_EQ(run_.current_session.duration(), 700);
+  EXPECT_EQ(session_, SessionOfBytes(record));
+  EXPECT_EQ(session_.address, kRemote);
+  EXPECT_EQ(session_.seconds, 700);
   EXPECT_EQ(console_.text(), "");
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(base_.GetFile(kHistory), HistoryBytes({record}));
@@ -60,9 +68,9 @@ TEST_F(HistoryFileTest, TheLastRecordIsTakenNeverAnEarlierOne) {
     bytes += SessionBytes(NodeAddress{1, 2, i, 0}, i, kFlagOutbound);
   }
   base_.SetFile(kHistory, bytes);
-  EXPECT_FALSE(ReadLastSession(run_).ends());
-  EXPECT_EQ(run_.current_session.address(), (NodeAddress{1, 2, 1000, 0}));
-  EXPECT_EQ(run_.current_session.duration(), 1000);
+  EXPECT_FALSE(Read().ends());
+  EXPECT_EQ(session_.address, (NodeAddress{1, 2, 1000, 0}));
+  EXPECT_EQ(session_.seconds, 1000);
 }
 
 // Whatever the length, the last 100 bytes are the record.
@@ -74,21 +82,16 @@ TEST_F(HistoryFileTest, LengthOffTheRecordGridTakesTheLast100Bytes) {
         std::string(extra, '\x11');
     bytes += record;
     base_.SetFile(kHistory, bytes);
-    ASSERT_FALSE(ReadLastSession(run_).ends()) << extra;
-    EXPECT_EQ(std::string(run_.current_session.bytes.begin(),
-                          run_.current_session.bytes.end()),
-              record)
-        << extra;
-    EXPECT_EQ(run_.current_session.duration(), -5) << extra;
+    ASSERT_FALSE(Read().ends()) << extra;
+    EXPECT_EQ(session_, SessionOfBytes(record)) << extra;
+    EXPECT_EQ(session_.seconds, -5) << extra;
   }
   // 2 + 100 + 50 bytes: the record straddles the first one.
   std::string first = SessionBytes(kRemote, 1, 0);
   std::string bytes = HistoryBytes({first}) + std::string(50, '\x22');
   base_.SetFile(kHistory, bytes);
-  ASSERT_FALSE(ReadLastSession(run_).ends());
-  EXPECT_EQ(std::string(run_.current_session.bytes.begin(),
-                        run_.current_session.bytes.end()),
-            bytes.substr(52));
+  ASSERT_FALSE(Read().ends());
+  EXPECT_EQ(session_, SessionOfBytes(bytes.substr(52)));
 }
 
 TEST_F(HistoryFileTest, WrongByteOrderOfTheMarkerIsCorrupted) {
@@ -96,7 +99,7 @@ TEST_F(HistoryFileTest, WrongByteOrderOfTheMarkerIsCorrupted) {
   bytes[0] = '\x00';
   bytes[1] = '\xF1';
   base_.SetFile(kHistory, bytes);
-  Outcome o = ReadLastSession(run_);
+  Outcome o = Read();
   ASSERT_TRUE(o.ends());
   EXPECT_EQ(o.exit_code(), 2);
   EXPECT_EQ(console_.text(), "");
@@ -107,7 +110,7 @@ TEST_F(HistoryFileTest, WrongByteOrderOfTheMarkerIsCorrupted) {
 TEST_F(HistoryFileTest, OtherMarkersAreCorruptedEvenWithoutRecords) {
   for (const char* marker : {"\xF1\x01", "\xF0\x00", "\x00\x00"}) {
     base_.SetFile(kHistory, std::string(marker, 2));
-    Outcome o = ReadLastSession(run_);
+    Outcome o = Read();
     ASSERT_TRUE(o.ends());
     EXPECT_EQ(o.exit_code(), 2);
   }
@@ -121,11 +124,11 @@ TEST_F(HistoryFileTest, ShortFilesCannotBeRead) {
     bytes.resize(size);
     base_.SetFile(kHistory, bytes);
     console_.clear();
-    Outcome o = ReadLastSession(run_);
+    Outcome o = Read();
     ASSERT_TRUE(o.ends()) << size;
     EXPECT_EQ(o.exit_code(), 1) << size;
     EXPECT_EQ(console_.text(), "Error reading T-HIST file.\n") << size;
-    EXPECT_EQ(run_.current_session.address(), NodeAddress{}) << size;
+    EXPECT_EQ(session_.address, NodeAddress{}) << size;
   }
   std::string lines;
   for (int i = 0; i < 6; ++i) lines += kReadErrorLine;
@@ -134,7 +137,7 @@ TEST_F(HistoryFileTest, ShortFilesCannotBeRead) {
 }
 
 TEST_F(HistoryFileTest, MissingFileCannotBeRead) {
-  Outcome o = ReadLastSession(run_);
+  Outcome o = Read();
   ASSERT_TRUE(o.ends());
   EXPECT_EQ(o.exit_code(), 1);
   EXPECT_EQ(console_.text(), "Error reading T-HIST file.\n");
@@ -158,8 +161,8 @@ TEST_F(HistoryFileTest, FailingStepsAreReadErrors) {
       RunContext run(Platform{faulty, console, clock});
       ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
       run.log_active = true;
-      run.settings.history_file = kHistory;
-      Outcome o = ReadLastSession(run);
+      Session session;
+      Outcome o = ReadLastSession(run, kHistory, &session);
       ASSERT_TRUE(o.ends()) << static_cast<int>(op) << " " << nth;
       EXPECT_EQ(o.exit_code(), 1) << static_cast<int>(op) << " " << nth;
       EXPECT_EQ(console.text(), "Error reading T-HIST file.\n");
@@ -177,10 +180,11 @@ struct FlagsCase {
 };
 
 TEST(SessionRecordTest, DirectionFromTheFlagsWord) {
+  constexpr SessionDirection kIn = SessionDirection::kInbound;
+  constexpr SessionDirection kOut = SessionDirection::kOutbound;
   const FlagsCase cases[] = {
-      {0x0000, kOutbound}, {0x0001, kInbound},  {0x0002, kOutbound},
-      {0x0003, kInbound},  {0x0004, kOutbound}, {0xFFFC, kOutbound},
-      {0xFFFF, kInbound},  {0x8001, kInbound},
+      {0x0000, kOut}, {0x0001, kIn},  {0x0002, kOut}, {0x0003, kIn},
+      {0x0004, kOut}, {0xFFFC, kOut}, {0xFFFF, kIn},  {0x8001, kIn},
   };
   for (const FlagsCase& c : cases) {
     SessionRecord record;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "address/address.h"
+#include "history/session.h"
 #include "platform/little_endian.h"
 
 namespace horax {
@@ -21,11 +22,6 @@ inline constexpr std::size_t kHistoryMarkerSize = 2;
 inline constexpr std::size_t kSessionRecordSize = 100;
 inline constexpr std::size_t kSessionDurationOffset = 12;
 inline constexpr std::size_t kSessionFlagsOffset = 26;
-
-// 0 for an outbound session, 1 for an inbound one.
-using SessionDirection = std::uint16_t;
-inline constexpr SessionDirection kOutbound = 0;
-inline constexpr SessionDirection kInbound = 1;
 
 struct SessionRecord {
   std::array<unsigned char, kSessionRecordSize> bytes{};
@@ -45,7 +41,14 @@ struct SessionRecord {
 
 // Inbound when bit 0 is set, whatever bit 1 says; outbound otherwise.
 inline SessionDirection DirectionOfFlags(std::uint16_t flags) {
-  return (flags & 1) != 0 ? kInbound : kOutbound;
+  return (flags & 1) != 0 ? SessionDirection::kInbound
+                          : SessionDirection::kOutbound;
+}
+
+// The session a record tells of.
+inline Session SessionOfRecord(const SessionRecord& record) {
+  return Session{record.address(), DirectionOfFlags(record.flags()),
+                 record.duration()};
 }
 
 }  // namespace horax

@@ -18,19 +18,20 @@ AppendResult Failed(AppendFailure failure, DosError error, bool created) {
 
 }  // namespace
 
-SessionRecord MakeSessionRecord(const NodeAddress& address,
-                                std::int32_t duration,
-                                SessionDirection direction) {
+SessionRecord MakeSessionRecord(const Session& session) {
   SessionRecord record;
   unsigned char* r = record.bytes.data();
+  const NodeAddress& address = session.address;
   EncodeFixed16(r, address.zone);
   EncodeFixed16(r + 2, address.net);
   EncodeFixed16(r + 4, address.node);
   EncodeFixed16(r + 6, address.point);
   EncodeFixed32(r + kSessionDurationOffset,
-                static_cast<std::uint32_t>(duration));
+                static_cast<std::uint32_t>(session.seconds));
   EncodeFixed16(r + kSessionFlagsOffset,
-                direction == kInbound ? kInboundFlags : kOutboundFlags);
+                session.direction == SessionDirection::kInbound
+                    ? kInboundFlags
+                    : kOutboundFlags);
   return record;
 }
 
@@ -52,9 +53,11 @@ AppendResult AppendSession(FileSystem& files, std::string_view name,
   // A file this call made is taken away again on any failure; an existing
   // one is cut back to its old size.
   auto undo = [&](AppendFailure failure, DosError e, std::uint64_t size) {
-    if (files.Seek(file.get(), size) == kOk) (void)files.Truncate(file.get());
-    (void)file.Close();
-    if (created) (void)files.Erase(name);
+    if (files.Seek(file.get(), size) == kOk) {
+      IgnoreError(files.Truncate(file.get()));
+    }
+    IgnoreError(file.Close());
+    if (created) IgnoreError(files.Erase(name));
     return Failed(failure, e, false);
   };
 
@@ -70,11 +73,11 @@ AppendResult AppendSession(FileSystem& files, std::string_view name,
     data.assign(reinterpret_cast<const char*>(marker), sizeof marker);
   } else {
     unsigned char marker[kHistoryMarkerSize] = {};
-    std::size_t count = 0;
-    error = files.Read(file.get(), reinterpret_cast<char*>(marker),
-                       sizeof marker, &count);
-    if (error != kOk) return Failed(AppendFailure::kRead, error, false);
-    if (count < sizeof marker || DecodeFixed16(marker) != kHistoryMarker) {
+    error = ReadExactly(files, file.get(), marker, sizeof marker);
+    if (error != kOk && error != kReadPastEnd) {
+      return Failed(AppendFailure::kRead, error, false);
+    }
+    if (error == kReadPastEnd || DecodeFixed16(marker) != kHistoryMarker) {
       return Failed(AppendFailure::kBadMarker, kOk, false);
     }
   }

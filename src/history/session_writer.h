@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "address/address.h"
+#include "history/session.h"
 #include "history/session_record.h"
 #include "platform/file_system.h"
 
@@ -16,11 +17,9 @@ namespace horax {
 inline constexpr std::uint16_t kInboundFlags = 1;
 inline constexpr std::uint16_t kOutboundFlags = 2;
 
-// A record with the address, the duration and the direction's flag; every
-// other byte is zero.
-SessionRecord MakeSessionRecord(const NodeAddress& address,
-                                std::int32_t duration,
-                                SessionDirection direction);
+// A record of the session: its address, its length and its direction's
+// flag; every other byte is zero.
+SessionRecord MakeSessionRecord(const Session& session);
 
 enum class AppendFailure {
   kNone,

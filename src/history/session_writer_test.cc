@@ -19,8 +19,8 @@ std::string Bytes(const SessionRecord& r) {
 
 // The record as the mailer lays it out, built by hand: fields at their
 // offsets, every other byte zero.
-std::string ExpectedRecord(std::string_view fields_at_0, std::string_view duration,
-                           std::string_view flags) {
+std::string ExpectedRecord(std::string_view fields_at_0,
+                           std::string_view duration, std::string_view flags) {
   std::string r(kSessionRecordSize, '\0');
   r.replace(0, fields_at_0.size(), fields_at_0);
   r.replace(12, duration.size(), duration);
@@ -29,27 +29,30 @@ std::string ExpectedRecord(std::string_view fields_at_0, std::string_view durati
 }
 
 TEST(SessionWriterTest, RecordHoldsTheFieldsAtTheirOffsetsAndZerosElsewhere) {
-  SessionRecord in = MakeSessionRecord(NodeAddress{2, 5020, 1000, 1}, 900, kInbound);
+  SessionRecord in = MakeSessionRecord(
+      {NodeAddress{2, 5020, 1000, 1}, SessionDirection::kInbound, 900});
   EXPECT_EQ(Bytes(in),
             ExpectedRecord(std::string("\x02\x00\x9C\x13\xE8\x03\x01\x00", 8),
                            std::string("\x84\x03\x00\x00", 4),
                            std::string("\x01\x00", 2)));
-  SessionRecord out =
-      MakeSessionRecord(NodeAddress{65535, 1, 2, 0}, 2147483647, kOutbound);
+  SessionRecord out = MakeSessionRecord(
+      {NodeAddress{65535, 1, 2, 0}, SessionDirection::kOutbound, 2147483647});
   EXPECT_EQ(Bytes(out),
             ExpectedRecord(std::string("\xFF\xFF\x01\x00\x02\x00\x00\x00", 8),
                            std::string("\xFF\xFF\xFF\x7F", 4),
                            std::string("\x02\x00", 2)));
   // And the reader's view of them agrees.
-  EXPECT_EQ(DirectionOfFlags(in.flags()), kInbound);
-  EXPECT_EQ(DirectionOfFlags(out.flags()), kOutbound);
+  EXPECT_EQ(DirectionOfFlags(in.flags()), SessionDirection::kInbound);
+  EXPECT_EQ(DirectionOfFlags(out.flags()), SessionDirection::kOutbound);
   EXPECT_EQ(out.duration(), 2147483647);
   EXPECT_EQ(FormatAddress(in.address()), "2:5020/1000.1");
 }
 
 TEST(SessionWriterTest, MakesAMissingOrEmptyFileWithItsMarkerAndAppendsAfter) {
-  SessionRecord a = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
-  SessionRecord b = MakeSessionRecord(NodeAddress{1, 2, 4, 0}, 20, kOutbound);
+  SessionRecord a = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
+  SessionRecord b = MakeSessionRecord(
+      {NodeAddress{1, 2, 4, 0}, SessionDirection::kOutbound, 20});
   FakeFileSystem files;
 
   AppendResult first = AppendSession(files, kFile, a);
@@ -70,7 +73,8 @@ TEST(SessionWriterTest, MakesAMissingOrEmptyFileWithItsMarkerAndAppendsAfter) {
 }
 
 TEST(SessionWriterTest, AFileWithAnotherMarkerIsLeftAlone) {
-  SessionRecord r = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
+  SessionRecord r = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
   const std::string cases[] = {
       std::string("\x00\xF1", 2) + Bytes(r),  // the marker in the wrong order
       "\xF1",                                 // half a marker
@@ -97,7 +101,8 @@ class HalfWritingFileSystem : public FakeFileSystem {
 };
 
 TEST(SessionWriterTest, AShortWriteIsUndone) {
-  SessionRecord r = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
+  SessionRecord r = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
   HalfWritingFileSystem files;
   const std::string before = kMarker + Bytes(r);
   files.SetFile(kFile, before);
@@ -128,11 +133,13 @@ TEST(SessionWriterTest, FailedOperationsLeaveTheFileAsItWas) {
       {FileOp::kWrite, 1, true, AppendFailure::kWrite},
       {FileOp::kWrite, 1, false, AppendFailure::kWrite},
   };
-  SessionRecord r = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
+  SessionRecord r = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
   const std::string before = kMarker + Bytes(r);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op)
-                                    << " nth " << c.nth << " exists " << c.exists);
+    SCOPED_TRACE(testing::Message()
+                 << "op " << static_cast<int>(c.op) << " nth " << c.nth
+                 << " exists " << c.exists);
     FakeFileSystem base;
     if (c.exists) base.SetFile(kFile, before);
     FaultyFileSystem files(base);
@@ -149,7 +156,8 @@ TEST(SessionWriterTest, FailedOperationsLeaveTheFileAsItWas) {
 }
 
 TEST(SessionWriterTest, AFailedCloseIsReported) {
-  SessionRecord r = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
+  SessionRecord r = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
   FakeFileSystem base;
   FaultyFileSystem files(base);
   files.FailOn(FileOp::kClose, kFile, kDiskFull);
@@ -159,7 +167,8 @@ TEST(SessionWriterTest, AFailedCloseIsReported) {
 }
 
 TEST(SessionWriterTest, NoFileWhereADirectoryOrNoDirectoryIs) {
-  SessionRecord r = MakeSessionRecord(NodeAddress{1, 2, 3, 0}, 10, kInbound);
+  SessionRecord r = MakeSessionRecord(
+      {NodeAddress{1, 2, 3, 0}, SessionDirection::kInbound, 10});
   FakeFileSystem files;
   files.AddDirectory("TMAIL");
   AppendResult dir = AppendSession(files, "TMAIL", r);

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "config/failure_report.h"
+#include "runtime/failure_report.h"
+#include "runtime/file_probe.h"
 #include "text/text_file.h"
 #include "text/words.h"
 
@@ -18,7 +19,7 @@ Outcome ReportListError(RunContext& run, DosError error, std::string_view what,
 }
 
 // True when the open text file holds a line equal to `entry`.
-bool HoldsLine(FileSystem& files, FileHandle file, const Str255& entry) {
+bool HoldsLine(FileSystem& files, FileHandle file, const std::string& entry) {
   TextReader reader(files, file);  // a failed read ends the search
   while (!reader.AtEnd()) {
     if (reader.ReadLine() == entry) return true;
@@ -26,13 +27,12 @@ bool HoldsLine(FileSystem& files, FileHandle file, const Str255& entry) {
   return false;
 }
 
-// Creates the flag file when it is named and missing; failures are dropped.
-void RaiseFlag(RunContext& run) {
-  const Str255& flag = run.settings.flag_file;
-  if (flag.empty() || FileExists(run, flag)) return;
+// Creates the flag file when it is named and missing; errors ignored.
+void RaiseFlag(RunContext& run, std::string_view flag) {
+  if (flag.empty() || ProbeFile(run, flag)) return;
   ScopedFile file(run.files);
   if (run.files.Open(flag, OpenMode::kCreateNew, file.out()) != kOk) return;
-  (void)run.files.Write(file.get(), kFlagText);
+  IgnoreError(run.files.Write(file.get(), kFlagText));
 }
 
 // Writes the line "All" into a list file just created and closes it. A file
@@ -43,17 +43,18 @@ DosError FinishNegatedList(FileSystem& files, ScopedFile& file,
   DosError error = files.Write(file.get(), Join({"All", kLineEnd}));
   if (error == kOk) error = file.Close();
   if (error != kOk) {
-    (void)file.Close();
-    (void)files.Erase(name);
+    IgnoreError(file.Close());
+    IgnoreError(files.Erase(name));
   }
   return error;
 }
 
-Outcome AddEntryToList(RunContext& run, const Str255& entry,
-                       std::string_view list_file, bool negated,
+Outcome AddEntryToList(RunContext& run, const std::string& entry,
+                       const ListTarget& target, std::string_view flag_file,
                        std::string_view log_lead) {
   FileSystem& files = run.files;
-  if (!FileExists(run, list_file)) {
+  const std::string& list_file = target.list_file;
+  if (!ProbeFile(run, list_file)) {
     ScopedFile created(files);
     DosError error = files.Open(list_file, OpenMode::kCreateNew, created.out());
     // A file that turns out to exist after all is used as it stands.
@@ -62,8 +63,8 @@ Outcome AddEntryToList(RunContext& run, const Str255& entry,
           o.ends()) {
         return o;
       }
-      error = negated ? FinishNegatedList(files, created, list_file)
-                      : created.Close();
+      error = target.negated ? FinishNegatedList(files, created, list_file)
+                             : created.Close();
       if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
           o.ends()) {
         return o;
@@ -78,7 +79,7 @@ Outcome AddEntryToList(RunContext& run, const Str255& entry,
     return o;
   }
   if (HoldsLine(files, list.get(), entry)) return Outcome::Continue();
-  (void)list.Close();
+  IgnoreError(list.Close());
 
   error = OpenForAppend(files, list_file, OpenMode::kReadWrite, list.out());
   // The line end goes behind the entry even when the entry fills 255.
@@ -90,14 +91,14 @@ Outcome AddEntryToList(RunContext& run, const Str255& entry,
       o.ends()) {
     return o;
   }
-  RaiseFlag(run);
+  RaiseFlag(run, flag_file);
   run.log.Line({log_lead, entry, " is added to ", list_file});
   return Outcome::Continue();
 }
 
 }  // namespace
 
-void ToggleNegation(Str255& word, bool negated) {
+void ToggleNegation(std::string& word, bool negated) {
   if (!negated) return;
   if (!word.empty() && word[0] == '!') {
     word.erase(0, 1);
@@ -106,17 +107,17 @@ void ToggleNegation(Str255& word, bool negated) {
   }
 }
 
-Str255 AddressEntry(const NodeAddress& address, bool negated,
-                    std::string_view prefix) {
+std::string AddressEntry(const NodeAddress& address, bool negated,
+                         std::string_view prefix) {
   return Join({prefix, negated ? " !" : " ", FormatAddress(address)});
 }
 
-Str255 GroupEntry(std::string_view mask_list, bool negated,
-                  std::string_view prefix) {
-  Str255 words;
-  Str255 rest = Cut255(mask_list);
+std::string GroupEntry(std::string_view mask_list, bool negated,
+                       std::string_view prefix) {
+  std::string words;
+  std::string rest = Cut255(mask_list);
   while (!rest.empty()) {
-    Str255 word = FirstWord(rest);
+    std::string word = FirstWord(rest);
     DropFirstWord(rest);
     ToggleNegation(word, negated);
     words = Join({words, " ", word});
@@ -125,23 +126,23 @@ Str255 GroupEntry(std::string_view mask_list, bool negated,
 }
 
 Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
-                         std::string_view list_file, bool negated,
-                         std::string_view prefix) {
-  return AddEntryToList(run, AddressEntry(address, negated, prefix), list_file,
-                        negated, "");
+                         const ListTarget& target, std::string_view flag_file) {
+  return AddEntryToList(run,
+                        AddressEntry(address, target.negated, target.prefix),
+                        target, flag_file, "");
 }
 
 Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
-                       std::string_view list_file, bool negated,
-                       std::string_view prefix) {
-  return AddEntryToList(run, GroupEntry(mask_list, negated, prefix), list_file,
-                        negated, "Group ");
+                       const ListTarget& target, std::string_view flag_file) {
+  return AddEntryToList(run,
+                        GroupEntry(mask_list, target.negated, target.prefix),
+                        target, flag_file, "Group ");
 }
 
 Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
-                          CheckMode mode) {
+                          FailureHandling handling) {
   auto check = [&](DosError error) {
-    if (mode == CheckMode::kUntested) return Outcome::Continue();
+    if (handling == FailureHandling::kIgnore) return Outcome::Continue();
     return StopOnFileError(run, error, "CreateNegatedList");
   };
   ScopedFile file(run.files);

@@ -6,45 +6,52 @@
 #ifndef HORAX_LIMITS_LIST_FILE_H_
 #define HORAX_LIMITS_LIST_FILE_H_
 
+#include <string>
 #include <string_view>
 
 #include "address/address.h"
-#include "config/outcome.h"
-#include "config/run_context.h"
-#include "text/str255.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 
 inline constexpr std::string_view kDefaultListFile = "HORAX.LST";
 inline constexpr std::string_view kFlagText = "HORAX address list changed";
 
-// How CreateNegatedList treats a failure: dropped, or the immediate check.
-enum class CheckMode { kUntested, kImmediate };
+// Where the entries of a rule go: set by the LIST, !LIST and PREFIX lines
+// above it.
+struct ListTarget {
+  std::string list_file = std::string(kDefaultListFile);
+  bool negated = false;
+  std::string prefix;
+};
+
+// How CreateNegatedList treats a failure: ignored, or the immediate check.
+enum class FailureHandling { kIgnore, kImmediateCheck };
 
 // With `negated` set, puts a "!" in front of the word or takes its first
 // "!" away.
-void ToggleNegation(Str255& word, bool negated);
+void ToggleNegation(std::string& word, bool negated);
 
-Str255 AddressEntry(const NodeAddress& address, bool negated,
-                    std::string_view prefix);
-Str255 GroupEntry(std::string_view mask_list, bool negated,
-                  std::string_view prefix);
-
-// Appends the entry to the list file unless the file holds that exact line;
-// creates a missing file first ("All" as its first line when negated).
-// When it appends, raises the flag file and logs the addition. Ends the run
-// with exit code 1 when the list file cannot be created, opened or written.
-Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
-                         std::string_view list_file, bool negated,
+std::string AddressEntry(const NodeAddress& address, bool negated,
                          std::string_view prefix);
-Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
-                       std::string_view list_file, bool negated,
+std::string GroupEntry(std::string_view mask_list, bool negated,
                        std::string_view prefix);
+
+// Appends the entry to the target's list file unless the file holds that
+// exact line; creates a missing file first ("All" as its first line when
+// negated). When it appends, raises the flag file `flag_file` (none when
+// empty) and logs the addition. Ends the run with exit code 1 when the list
+// file cannot be created, opened or written.
+Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
+                         const ListTarget& target, std::string_view flag_file);
+Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
+                       const ListTarget& target, std::string_view flag_file);
 
 // Creates a missing list file holding the line "All"; a file that exists
 // is left alone. No log line, no flag file.
 Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
-                          CheckMode mode);
+                          FailureHandling handling);
 
 }  // namespace horax
 

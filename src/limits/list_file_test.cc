@@ -21,20 +21,27 @@ class ListFileTest : public RunFixture {
  protected:
   ListFileTest() {
     run_.log_active = false;  // no detail lines of the file probe
-    run_.settings.flag_file = kFlag;
   }
 
   // The exit code of the add, or -1 when the run goes on.
   int AddAddress(std::string_view list, bool negated, std::string_view prefix,
                  const NodeAddress& address = kRemote) {
-    Outcome o = AddAddressToList(run_, address, list, negated, prefix);
+    Outcome o = AddAddressToList(run_, address, Target(list, negated, prefix),
+                                 flag_file_);
     return o.ends() ? o.exit_code() : -1;
   }
   int AddGroup(std::string_view masks, std::string_view list, bool negated,
                std::string_view prefix) {
-    Outcome o = AddGroupToList(run_, masks, list, negated, prefix);
+    Outcome o =
+        AddGroupToList(run_, masks, Target(list, negated, prefix), flag_file_);
     return o.ends() ? o.exit_code() : -1;
   }
+  static ListTarget Target(std::string_view list, bool negated,
+                           std::string_view prefix) {
+    return ListTarget{std::string(list), negated, std::string(prefix)};
+  }
+
+  std::string flag_file_ = kFlag;
 };
 
 TEST(ToggleNegationTest, Cases) {
@@ -53,7 +60,7 @@ TEST(ToggleNegationTest, Cases) {
       {"", true, "!"},
   };
   for (const auto& c : cases) {
-    Str255 word = c.word;
+    std::string word = c.word;
     ToggleNegation(word, c.negated);
     EXPECT_EQ(word, c.after) << c.word << " " << c.negated;
   }
@@ -122,7 +129,7 @@ TEST_F(ListFileTest, FlagIsRaisedOnceAndNeverRewritten) {
 }
 
 TEST_F(ListFileTest, NoFlagWithoutAName) {
-  run_.settings.flag_file = "";
+  flag_file_ = "";
   EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
   EXPECT_EQ(base_.FileNames(),
             (std::vector<std::string>{"HORAX.LOG", "L.LST"}));
@@ -249,8 +256,8 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
     FixedClock clock;
     RunContext run(Platform{faulty, console, clock});
     ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
-    run.settings.flag_file = kFlag;
-    Outcome o = AddAddressToList(run, kRemote, "L.LST", c.negated, "");
+    Outcome o =
+        AddAddressToList(run, kRemote, Target("L.LST", c.negated, ""), kFlag);
     ASSERT_TRUE(o.ends()) << c.what;
     EXPECT_EQ(o.exit_code(), 1) << c.what;
     EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
@@ -276,7 +283,7 @@ TEST_F(ListFileTest, FailureIsLoggedWhileDetailLoggingIsOn) {
             Lines({"File L.LST exists result: FALSE", "Error writing L.LST"}));
 }
 
-// The flag file is not tested: a failure there leaves the entry and its
+// Errors of the flag file are ignored: a failure there leaves the entry and its
 // log line in place.
 TEST_F(ListFileTest, FailingFlagIsDropped) {
   files_.FailOn(FileOp::kWrite, kFlag, kDiskFull);
@@ -284,20 +291,21 @@ TEST_F(ListFileTest, FailingFlagIsDropped) {
   EXPECT_EQ(base_.GetFile(kFlag), "");
   EXPECT_EQ(Log(), Lines({" 1:234/56.0 is added to L.LST"}));
   files_.FailOn(FileOp::kOpen, "FLAG\\X.FLG", kPathNotFound, 1, true);
-  run_.settings.flag_file = "FLAG\\X.FLG";
+  flag_file_ = "FLAG\\X.FLG";
   EXPECT_EQ(AddAddress("L.LST", false, "", NodeAddress{1, 2, 3, 4}), -1);
   EXPECT_EQ(Log(), Lines({" 1:2/3.4 is added to L.LST"}));
   EXPECT_EQ(console_.text(), "");
 }
 
 TEST_F(ListFileTest, CreateNegatedList) {
-  for (CheckMode mode : {CheckMode::kUntested, CheckMode::kImmediate}) {
-    (void)base_.Erase("NEG.LST");
-    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", mode).ends());
+  for (FailureHandling handling :
+       {FailureHandling::kIgnore, FailureHandling::kImmediateCheck}) {
+    IgnoreError(base_.Erase("NEG.LST"));
+    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", handling).ends());
     EXPECT_EQ(base_.GetFile("NEG.LST"), "All\r\n");
     // An existing file is left alone.
     base_.SetFile("NEG.LST", "keep");
-    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", mode).ends());
+    EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", handling).ends());
     EXPECT_EQ(base_.GetFile("NEG.LST"), "keep");
   }
   EXPECT_FALSE(base_.HasFile(kFlag));
@@ -305,19 +313,21 @@ TEST_F(ListFileTest, CreateNegatedList) {
 }
 
 TEST_F(ListFileTest, CreateNegatedListFailures) {
-  // Untested: the caller goes on and nothing is said.
+  // Errors ignored: the caller goes on and nothing is said.
   files_.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull);
-  EXPECT_FALSE(CreateNegatedList(run_, "NEG.LST", CheckMode::kUntested).ends());
+  EXPECT_FALSE(
+      CreateNegatedList(run_, "NEG.LST", FailureHandling::kIgnore).ends());
   EXPECT_EQ(console_.text(), "");
   // Under the immediate check: the run stops with the error number.
   const std::pair<FileOp, DosError> cases[] = {{FileOp::kOpen, kPathNotFound},
                                                {FileOp::kWrite, kDiskFull},
                                                {FileOp::kClose, kAccessDenied}};
   for (const auto& [op, error] : cases) {
-    (void)base_.Erase("NEG.LST");
+    IgnoreError(base_.Erase("NEG.LST"));
     files_.FailOn(op, "NEG.LST", error, 1);
     console_.clear();
-    Outcome o = CreateNegatedList(run_, "NEG.LST", CheckMode::kImmediate);
+    Outcome o =
+        CreateNegatedList(run_, "NEG.LST", FailureHandling::kImmediateCheck);
     ASSERT_TRUE(o.ends()) << error;
     EXPECT_EQ(o.exit_code(), error);
     std::string number = std::to_string(error);

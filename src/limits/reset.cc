@@ -2,9 +2,10 @@
 #include "limits/reset.h"
 
 #include "accounting/totals_record.h"
-#include "config/failure_report.h"
 #include "limits/list_file.h"
 #include "limits/rule_file.h"
+#include "runtime/failure_report.h"
+#include "runtime/file_probe.h"
 #include "text/text_file.h"
 
 namespace horax {
@@ -17,7 +18,7 @@ Outcome ResetLimits(RunContext& run) {
   run.log.Line("Reseting limits...");
   ScopedFile file(run.files);
   if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) == kOk) {
-    TextReader reader(run.files, file.get());  // not tested
+    TextReader reader(run.files, file.get());  // read errors ignored
     RuleLine rule;
     while (!reader.AtEnd()) {
       if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
@@ -25,9 +26,9 @@ Outcome ResetLimits(RunContext& run) {
         DeleteFileLogged(run, rule.argument);
       }
     }
-    (void)file.Close();
+    IgnoreError(file.Close());
   }
-  if (FileExists(run, kTotalsFileName)) DeleteFileLogged(run, kTotalsFileName);
+  if (ProbeFile(run, kTotalsFileName)) DeleteFileLogged(run, kTotalsFileName);
   return RecreateNegatedLists(run);
 }
 
@@ -42,11 +43,12 @@ Outcome RecreateNegatedLists(RunContext& run) {
   TextReader reader(run.files, file.get());
   RuleLine rule;
   while (!reader.AtEnd()) {
-    Str255 line = reader.ReadLine();
+    std::string line = reader.ReadLine();
     if (Outcome o = check(reader.error()); o.ends()) return o;
     if (!PrepareRuleLine(line, &rule) || rule.keyword != "!LIST") continue;
-    if (FileExists(run, rule.argument)) continue;
-    if (Outcome o = CreateNegatedList(run, rule.argument, CheckMode::kImmediate);
+    if (ProbeFile(run, rule.argument)) continue;
+    if (Outcome o = CreateNegatedList(run, rule.argument,
+                                      FailureHandling::kImmediateCheck);
         o.ends()) {
       return o;
     }

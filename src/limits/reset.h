@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 

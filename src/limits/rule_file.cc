@@ -4,8 +4,8 @@
 #include "accounting/group_totals.h"
 #include "accounting/totals_file.h"
 #include "address/mask.h"
-#include "config/failure_report.h"
 #include "limits/list_file.h"
+#include "runtime/file_probe.h"
 #include "text/number.h"
 #include "text/text_file.h"
 #include "text/words.h"
@@ -13,80 +13,83 @@
 namespace horax {
 namespace {
 
-// The state lines' settings, in force for the lines below them.
-struct WalkState {
-  Str255 list_file = Str255(kDefaultListFile);
-  bool negated = false;
-  Str255 prefix;
+constexpr LimitKeyword kLimitKeywords[] = {
+    {"LIMITIN", false, RuleCounter::kSessionDirection},
+    {"LIMITOUT", false, RuleCounter::kSessionDirection},
+    {"LIMITALL", false, RuleCounter::kTotalTime},
+    {"GROUPIN", true, RuleCounter::kTimeIn},
+    {"GROUPOUT", true, RuleCounter::kTimeOut},
+    {"GROUPALL", true, RuleCounter::kTotalTime},
 };
 
-// A rule's argument: the masks, then the limit as the last word.
-struct RuleArgument {
-  Str255 mask_list;
-  Str255 limit_word;
-  std::int32_t limit = 0;
-  bool valid = false;
+// What one walk carries from rule to rule.
+struct Walk {
+  const Settings& settings;
+  const Session& session;
+  std::string address_text;  // the session's address as FormatAddress has it
+  ListTarget target;         // set by the state lines above the rule
+  SessionTotals totals;
 };
 
-RuleArgument SplitRuleArgument(const Str255& argument) {
-  RuleArgument result;
-  result.limit_word = LastWord(argument);
-  result.mask_list = argument;
-  DropLastWord(result.mask_list);
-  result.valid = TextToNumber(result.limit_word, &result.limit);
-  return result;
-}
-
-Outcome GroupRule(RunContext& run, const RuleLine& rule,
-                  SessionDirection direction, const WalkState& state) {
+Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
+                  const LimitKeyword& kind) {
   // The session is accounted first, so that the sum includes it, whatever
   // the limit turns out to be.
   std::int32_t unused = 0;
-  if (Outcome o = AccountSession(run, direction, &unused); o.ends()) return o;
+  if (Outcome o = AccountSession(run, walk.session, Counter::kTotalTime,
+                                 &walk.totals, &unused);
+      o.ends()) {
+    return o;
+  }
   RuleArgument arg = SplitRuleArgument(rule.argument);
   if (!arg.valid) {
-    run.log.Line({"Error reading group limit: ", arg.mask_list, arg.limit_word});
+    run.log.Line(
+        {"Error reading group limit: ", arg.mask_list, arg.limit_word});
     return Outcome::Continue();
   }
   run.log.Line({"Group limit for ", arg.mask_list, " is ", Decimal(arg.limit),
                 " seconds."});
-  CounterCode code = rule.keyword == "GROUPOUT"  ? 0
-                     : rule.keyword == "GROUPIN" ? 1
-                                                 : direction + 10;
   std::int32_t sum = 0;
-  if (Outcome o = SumGroupTotals(run, arg.mask_list, code, &sum); o.ends()) {
+  if (Outcome o = SumGroupTotals(
+          run, arg.mask_list, walk.settings.own_address,
+          CounterFor(kind.counter, walk.session.direction), &sum);
+      o.ends()) {
     return o;
   }
   if (sum <= arg.limit) return Outcome::Continue();
-  return AddGroupToList(run, arg.mask_list, state.list_file, state.negated,
-                        state.prefix);
+  return AddGroupToList(run, arg.mask_list, walk.target,
+                        walk.settings.flag_file);
 }
 
-Outcome AddressRule(RunContext& run, const RuleLine& rule,
-                    const NodeAddress& address, std::string_view address_text,
-                    SessionDirection direction, const WalkState& state) {
+Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
+                    const LimitKeyword& kind) {
   RuleArgument arg = SplitRuleArgument(rule.argument);
   if (!arg.valid) {
     run.log.Line({"Invalid line in HORAX.LIM: ", rule.keyword, " ",
                   arg.mask_list, " ", arg.limit_word});
     return Outcome::Continue();
   }
-  run.log.Line({"Limit for ", arg.mask_list, " is ", Decimal(arg.limit),
-                " seconds."});
-  if (!MatchMaskList(run, arg.mask_list, address_text)) {
+  run.log.Line(
+      {"Limit for ", arg.mask_list, " is ", Decimal(arg.limit), " seconds."});
+  if (!MatchMaskList(arg.mask_list, walk.address_text,
+                     walk.settings.own_address, run.detail_log())) {
     return Outcome::Continue();
   }
-  CounterCode code = rule.keyword == "LIMITALL" ? direction + 10 : direction;
   std::int32_t counter = 0;
-  if (Outcome o = AccountSession(run, code, &counter); o.ends()) return o;
+  if (Outcome o = AccountSession(
+          run, walk.session, CounterFor(kind.counter, walk.session.direction),
+          &walk.totals, &counter);
+      o.ends()) {
+    return o;
+  }
   if (counter <= arg.limit) return Outcome::Continue();
-  return AddAddressToList(run, address, state.list_file, state.negated,
-                          state.prefix);
+  return AddAddressToList(run, walk.session.address, walk.target,
+                          walk.settings.flag_file);
 }
 
 }  // namespace
 
-bool PrepareRuleLine(Str255 line, RuleLine* rule) {
+bool PrepareRuleLine(std::string line, RuleLine* rule) {
   StripComment(line);
   TrimSpaces(line);
   if (line.empty()) return false;
@@ -96,36 +99,66 @@ bool PrepareRuleLine(Str255 line, RuleLine* rule) {
   return true;
 }
 
-Outcome ApplyLimitRules(RunContext& run, const NodeAddress& address,
-                        SessionDirection direction) {
+const LimitKeyword* FindLimitKeyword(std::string_view keyword) {
+  for (const LimitKeyword& k : kLimitKeywords) {
+    if (k.keyword == keyword) return &k;
+  }
+  return nullptr;
+}
+
+Counter CounterFor(RuleCounter counter, SessionDirection direction) {
+  switch (counter) {
+    case RuleCounter::kTimeIn:
+      return Counter::kTimeIn;
+    case RuleCounter::kTimeOut:
+      return Counter::kTimeOut;
+    case RuleCounter::kTotalTime:
+      return Counter::kTotalTime;
+    case RuleCounter::kSessionDirection:
+      break;
+  }
+  return direction == SessionDirection::kInbound ? Counter::kTimeIn
+                                                 : Counter::kTimeOut;
+}
+
+RuleArgument SplitRuleArgument(const std::string& argument) {
+  RuleArgument result;
+  result.limit_word = LastWord(argument);
+  result.mask_list = argument;
+  DropLastWord(result.mask_list);
+  result.valid = TextToNumber(result.limit_word, &result.limit);
+  return result;
+}
+
+Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
+                        const Session& session) {
   ScopedFile file(run.files);
-  // Not tested: a rules file that cannot be opened reads as an empty one.
+  // Errors ignored: a rules file that cannot be opened reads as an empty one.
   if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) != kOk) {
     return Outcome::Continue();
   }
-  WalkState state;
-  const Str255 address_text = FormatAddress(address);
+  Walk walk{settings, session, FormatAddress(session.address), ListTarget(),
+            SessionTotals()};
   TextReader reader(run.files, file.get());
   RuleLine rule;
   while (!reader.AtEnd()) {
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-    const Str255& k = rule.keyword;
+    const std::string& k = rule.keyword;
     Outcome o = Outcome::Continue();
     if (k == "LIST") {
-      state.list_file = rule.argument;
-      state.negated = false;
+      walk.target.list_file = rule.argument;
+      walk.target.negated = false;
     } else if (k == "!LIST") {
-      state.list_file = rule.argument;
-      state.negated = true;
-      if (!FileExists(run, rule.argument)) {
-        o = CreateNegatedList(run, rule.argument, CheckMode::kUntested);
+      walk.target.list_file = rule.argument;
+      walk.target.negated = true;
+      if (!ProbeFile(run, rule.argument)) {
+        o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
       }
     } else if (k == "PREFIX") {
-      state.prefix = rule.argument;
-    } else if (k == "GROUPIN" || k == "GROUPOUT" || k == "GROUPALL") {
-      o = GroupRule(run, rule, direction, state);
-    } else if (k == "LIMITIN" || k == "LIMITOUT" || k == "LIMITALL") {
-      o = AddressRule(run, rule, address, address_text, direction, state);
+      walk.target.prefix = rule.argument;
+    } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
+      o = kind->group ? GroupRule(run, walk, rule, *kind)
+                      : AddressRule(run, walk, rule, *kind);
     }
     if (o.ends()) return o;
   }

@@ -15,6 +15,8 @@ namespace horax {
 namespace {
 
 constexpr NodeAddress kRemote{1, 234, 56, 0};
+constexpr SessionDirection kIn = SessionDirection::kInbound;
+constexpr SessionDirection kOut = SessionDirection::kOutbound;
 
 TEST(PrepareRuleLineTest, Cases) {
   const struct {
@@ -46,29 +48,27 @@ TEST(PrepareRuleLineTest, Cases) {
 
 class RuleFileTest : public RunFixture {
  protected:
-  RuleFileTest() { run_.settings.own_address = NodeAddress{1, 234, 1, 0}; }
+  RuleFileTest() { settings_.own_address = NodeAddress{1, 234, 1, 0}; }
 
   // Walks `rules` for a session of `duration` seconds; the exit code, or
   // -1 when the run goes on.
   int Walk(const std::string& rules, std::int32_t duration,
            SessionDirection direction, const NodeAddress& address = kRemote) {
     if (!rules.empty()) base_.SetFile("HORAX.LIM", rules);
-    std::string bytes =
-        SessionBytes(address, duration,
-                     direction == kInbound ? kFlagInbound : kFlagOutbound);
-    std::copy(bytes.begin(), bytes.end(), run_.current_session.bytes.begin());
-    run_.totals_updated = false;
-    Outcome o = ApplyLimitRules(run_, address, direction);
+    Outcome o =
+        ApplyLimitRules(run_, settings_, Session{address, direction, duration});
     return o.ends() ? o.exit_code() : -1;
   }
   std::vector<TotalsRecord> Totals() {
     return ParseTotals(base_.GetFile("HORAX.DAT"));
   }
+
+  Settings settings_;
 };
 
 TEST_F(RuleFileTest, MissingRulesFileChangesNothing) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 1, 2, 3}}));
-  EXPECT_EQ(Walk("", 700, kInbound), -1);
+  EXPECT_EQ(Walk("", 700, kIn), -1);
   EXPECT_EQ(base_.GetFile("HORAX.DAT"), TotalsBytes({{kRemote, 1, 2, 3}}));
   EXPECT_EQ(base_.FileNames(),
             (std::vector<std::string>{"HORAX.DAT", "HORAX.LOG"}));
@@ -80,7 +80,7 @@ TEST_F(RuleFileTest, MissingRulesFileChangesNothing) {
 TEST_F(RuleFileTest, OnlySelectingOrGroupRulesAccount) {
   EXPECT_EQ(Walk(Dos({"LIST A.LST", "PREFIX x", "LIMITIN 2:* 0",
                       "LIMITALL 1:234/* junk", "GROUPIN 1:* 1h", "UNKNOWN 1"}),
-                 700, kInbound),
+                 700, kIn),
             -1);
   // The group rule with its invalid limit accounted the session all the
   // same, before its limit was read.
@@ -95,8 +95,7 @@ TEST_F(RuleFileTest, OnlySelectingOrGroupRulesAccount) {
                        "Error reading group limit: 1:*1h",
                    }));
   base_.SetFile("HORAX.DAT", "");
-  EXPECT_EQ(Walk(Dos({"LIMITIN 2:* 0", "LIMITOUT 1:234/* x"}), 700, kInbound),
-            -1);
+  EXPECT_EQ(Walk(Dos({"LIMITIN 2:* 0", "LIMITOUT 1:234/* x"}), 700, kIn), -1);
   EXPECT_EQ(base_.GetFile("HORAX.DAT"), "");
 }
 
@@ -114,7 +113,7 @@ TEST_F(RuleFileTest, StateLinesChooseListNegationAndPrefix) {
                      "LIST P.LST",
                      "GROUPIN 1:234/* 10",
                  }),
-                 1, kInbound),
+                 1, kIn),
             -1);
   EXPECT_EQ(base_.GetFile("HORAX.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(base_.GetFile("P.LST"), Dos({"A 1:234/56.0", "  1:234/*"}));
@@ -125,8 +124,7 @@ TEST_F(RuleFileTest, StateLinesChooseListNegationAndPrefix) {
 TEST_F(RuleFileTest, NegatedListIsCreatedInEveryRunThatNamesIt) {
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(
-        Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1, kInbound),
-        -1);
+        Walk(Dos({"!LIST N.LST", "!LIST M.LST", "LIMITIN 9:* 0"}), 1, kIn), -1);
     EXPECT_EQ(base_.GetFile("N.LST"), Dos({"All"}));
     EXPECT_EQ(base_.GetFile("M.LST"), Dos({"All"}));
     EXPECT_FALSE(base_.HasFile("HORAX.DAT"));
@@ -134,7 +132,7 @@ TEST_F(RuleFileTest, NegatedListIsCreatedInEveryRunThatNamesIt) {
   }
   // One that is there is left alone.
   base_.SetFile("M.LST", "mine");
-  EXPECT_EQ(Walk(Dos({"!LIST M.LST"}), 1, kInbound), -1);
+  EXPECT_EQ(Walk(Dos({"!LIST M.LST"}), 1, kIn), -1);
   EXPECT_EQ(base_.GetFile("M.LST"), "mine");
   EXPECT_EQ(
       Log(),
@@ -158,25 +156,25 @@ TEST_F(RuleFileTest, CountersOfEachRule) {
     bool added;
   } cases[] = {
       // The record before the session: in 100, out 1000; session 50 s.
-      {"LIMITIN 1:234/* 1049", kOutbound, true},
-      {"LIMITIN 1:234/* 1050", kOutbound, false},
-      {"LIMITOUT 1:234/* 149", kInbound, true},
-      {"LIMITOUT 1:234/* 150", kInbound, false},
-      {"LIMITALL 1:234/* 1149", kOutbound, true},
-      {"LIMITALL 1:234/* 1150", kInbound, false},
-      {"GROUPIN 1:234/* 149", kInbound, true},
-      {"GROUPIN 1:234/* 100", kOutbound, false},
-      {"GROUPOUT 1:234/* 1000", kInbound, false},
-      {"GROUPOUT 1:234/* 1049", kOutbound, true},
-      {"GROUPALL 1:234/* 1149", kInbound, true},
-      {"GROUPALL 1:234/* 1150", kOutbound, false},
+      {"LIMITIN 1:234/* 1049", kOut, true},
+      {"LIMITIN 1:234/* 1050", kOut, false},
+      {"LIMITOUT 1:234/* 149", kIn, true},
+      {"LIMITOUT 1:234/* 150", kIn, false},
+      {"LIMITALL 1:234/* 1149", kOut, true},
+      {"LIMITALL 1:234/* 1150", kIn, false},
+      {"GROUPIN 1:234/* 149", kIn, true},
+      {"GROUPIN 1:234/* 100", kOut, false},
+      {"GROUPOUT 1:234/* 1000", kIn, false},
+      {"GROUPOUT 1:234/* 1049", kOut, true},
+      {"GROUPALL 1:234/* 1149", kIn, true},
+      {"GROUPALL 1:234/* 1150", kOut, false},
   };
   for (const auto& c : cases) {
     base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 100, 1000, 1100}}));
     (void)base_.Erase("HORAX.LST");
     EXPECT_EQ(Walk(Dos({c.rule}), 50, c.direction), -1) << c.rule;
     EXPECT_EQ(base_.HasFile("HORAX.LST"), c.added)
-        << c.rule << " direction " << c.direction;
+        << c.rule << (c.direction == kIn ? " inbound" : " outbound");
   }
 }
 
@@ -187,7 +185,7 @@ TEST_F(RuleFileTest, GroupRulesLeaveTheDirectionOfLaterRules) {
                       "LIST A.LST", "LIMITIN 1:234/* 1049", "LIST B.LST",
                       "GROUPALL 1:234/* 1152", "LIST C.LST",
                       "GROUPALL 1:234/* 1153"}),
-                 50, kOutbound),
+                 50, kOut),
             -1);
   EXPECT_EQ(base_.GetFile("A.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(base_.GetFile("B.LST"), Dos({"  1:234/*"}));
@@ -233,7 +231,7 @@ TEST_F(RuleFileTest, LimitsNegativeHexAndInvalid) {
   for (const auto& c : cases) {
     base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
     (void)base_.Erase("HORAX.LST");
-    EXPECT_EQ(Walk(Dos({c.rule}), 600, kInbound), -1) << c.rule;
+    EXPECT_EQ(Walk(Dos({c.rule}), 600, kIn), -1) << c.rule;
     EXPECT_EQ(base_.HasFile("HORAX.LST"), c.added) << c.rule;
     std::string log = Log();
     std::string own = std::string(kTestPrefix) + c.log + "\r\n";
@@ -245,7 +243,7 @@ TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
   EXPECT_EQ(Walk(Dos({"LIMITIN 1:234/* 10", "LIMITALL 1:234/56 10",
                       "GROUPIN 1:234/* 10", "GROUPALL 1:234/*   10"}),
-                 1, kInbound),
+                 1, kIn),
             -1);
   EXPECT_EQ(base_.GetFile("HORAX.LST"), Dos({" 1:234/56.0", "  1:234/*"}));
 }
@@ -254,8 +252,7 @@ TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
 TEST_F(RuleFileTest, FailureEndsTheWalk) {
   base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
   files_.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
-  EXPECT_EQ(
-      Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kInbound), 1);
+  EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kIn), 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
   EXPECT_FALSE(base_.HasFile("HORAX.LST"));
   EXPECT_EQ(Log(),

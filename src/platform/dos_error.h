@@ -14,13 +14,18 @@ inline constexpr DosError kFileNotFound = 2;
 inline constexpr DosError kPathNotFound = 3;
 inline constexpr DosError kTooManyOpenFiles = 4;
 inline constexpr DosError kAccessDenied = 5;
-inline constexpr DosError kLockViolation = 33;  // the node lock is held elsewhere
-inline constexpr DosError kFileExists = 80;     // a create-new found the file
-inline constexpr DosError kReadPastEnd = 100;   // a read came back short
-inline constexpr DosError kDiskFull = 101;      // a write came back short
+inline constexpr DosError kLockViolation =
+    33;                                      // the node lock is held elsewhere
+inline constexpr DosError kFileExists = 80;  // a create-new found the file
+inline constexpr DosError kReadPastEnd = 100;  // a read came back short
+inline constexpr DosError kDiskFull = 101;     // a write came back short
 inline constexpr DosError kFileNotOpen = 103;
 inline constexpr DosError kNotOpenForInput = 104;
 inline constexpr DosError kNotOpenForOutput = 105;
+
+// Marks an operation whose failure is dropped on purpose: nothing is
+// reported and nothing later depends on it.
+inline void IgnoreError(DosError) {}
 
 }  // namespace horax
 

@@ -43,8 +43,7 @@ class FileSystem {
                                        std::string_view data) = 0;
   [[nodiscard]] virtual DosError Seek(FileHandle file,
                                       std::uint64_t offset) = 0;
-  [[nodiscard]] virtual DosError Size(FileHandle file,
-                                      std::uint64_t* size) = 0;
+  [[nodiscard]] virtual DosError Size(FileHandle file, std::uint64_t* size) = 0;
   // Cuts the file at its current position.
   [[nodiscard]] virtual DosError Truncate(FileHandle file) = 0;
   [[nodiscard]] virtual DosError Close(FileHandle file) = 0;
@@ -64,6 +63,16 @@ class FileSystem {
   virtual void UnlockNode() = 0;
 };
 
+// Reads exactly `size` bytes at the file position; a short read is
+// kReadPastEnd.
+[[nodiscard]] inline DosError ReadExactly(FileSystem& files, FileHandle file,
+                                          void* out, std::size_t size) {
+  std::size_t count = 0;
+  DosError error = files.Read(file, static_cast<char*>(out), size, &count);
+  if (error == kOk && count < size) error = kReadPastEnd;
+  return error;
+}
+
 // Closes its file when it goes out of scope, for the paths that leave early;
 // a close whose outcome matters goes through Close().
 class ScopedFile {
@@ -73,7 +82,7 @@ class ScopedFile {
   ScopedFile(const ScopedFile&) = delete;
   ScopedFile& operator=(const ScopedFile&) = delete;
   ~ScopedFile() {
-    if (file_ != kNoFile) (void)files_.Close(file_);
+    if (file_ != kNoFile) IgnoreError(files_.Close(file_));
   }
 
   FileHandle get() const { return file_; }

@@ -3,11 +3,12 @@
 
 #include "accounting/statistics_report.h"
 #include "config/control_file.h"
-#include "config/failure_report.h"
 #include "history/history_file.h"
 #include "limits/reset.h"
 #include "limits/rule_file.h"
 #include "run/node_lock.h"
+#include "run/run_start.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/words.h"
 
@@ -23,34 +24,44 @@ int ExitCodeAfter(Outcome last) {
   return last.ends() ? last.exit_code() : kExitDone;
 }
 
-int NormalRun(RunContext& run) {
-  if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
+int NormalRun(RunContext& run, std::uint8_t task_number) {
+  Settings settings;
+  std::string history_file;
+  if (Outcome o = StartRun(run, task_number, &settings, &history_file);
+      o.ends()) {
+    return o.exit_code();
+  }
   run.log_active = true;
-  if (Outcome o = ReadLastSession(run); o.ends()) return o.exit_code();
-  run.session_address = run.current_session.address();
-  run.current_direction = DirectionOfFlags(run.current_session.flags());
-  return ExitCodeAfter(
-      ApplyLimitRules(run, run.session_address, run.current_direction));
+  Session session;
+  if (Outcome o = ReadLastSession(run, history_file, &session); o.ends()) {
+    return o.exit_code();
+  }
+  return ExitCodeAfter(ApplyLimitRules(run, settings, session));
 }
 
-int ResetRun(RunContext& run) {
-  if (Outcome o = ReadControlFile(run); o.ends()) return o.exit_code();
+int ResetRun(RunContext& run, std::uint8_t task_number) {
+  Settings settings;
+  std::string history_file;
+  if (Outcome o = StartRun(run, task_number, &settings, &history_file);
+      o.ends()) {
+    return o.exit_code();
+  }
   return ExitCodeAfter(ResetLimits(run));
 }
 
 int Execute(RunContext& run, const std::vector<std::string>& words) {
   if (Outcome o = ShowBanner(run); o.ends()) return o.exit_code();
   CommandLine command = ParseCommandLine(words);
-  run.task_number = command.task_number;
   switch (command.mode) {
     case RunMode::kHelp:
-      (void)run.console.WriteLine("Just run HORAX.EXE after each session.");
-      (void)run.console.WriteLine(
-          "Command line switch RESET can be used to reset");
-      (void)run.console.WriteLine("all time limits to 0");
+      IgnoreError(
+          run.console.WriteLine("Just run HORAX.EXE after each session."));
+      IgnoreError(run.console.WriteLine(
+          "Command line switch RESET can be used to reset"));
+      IgnoreError(run.console.WriteLine("all time limits to 0"));
       return kExitHelp;
     case RunMode::kBadCommandLine:
-      (void)run.console.WriteLine("invalid command line parameters.");
+      IgnoreError(run.console.WriteLine("invalid command line parameters."));
       return kExitBadCommandLine;
     default:
       break;
@@ -58,11 +69,11 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
   if (Outcome o = WaitForNodeLock(run); o.ends()) return o.exit_code();
   switch (command.mode) {
     case RunMode::kReset:
-      return ResetRun(run);
+      return ResetRun(run, command.task_number);
     case RunMode::kStat:
       return ExitCodeAfter(WriteStatistics(run));
     default:
-      return NormalRun(run);
+      return NormalRun(run, command.task_number);
   }
 }
 
@@ -70,7 +81,8 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine command;
-  Str255 argument = words.empty() ? Str255() : UpperCased(Cut255(words[0]));
+  std::string argument =
+      words.empty() ? std::string() : UpperCased(Cut255(words[0]));
   if (words.size() == 1 && (argument == "-?" || argument == "/?" ||
                             argument == "-H" || argument == "/H")) {
     command.mode = RunMode::kHelp;

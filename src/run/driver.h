@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/outcome.h"
-#include "config/run_context.h"
 #include "platform/platform.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 

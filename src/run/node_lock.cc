@@ -17,8 +17,8 @@ Outcome WaitForNodeLock(RunContext& run) {
     run.clock.SleepMillis(kRetryMillis);
   }
   // Taken before the log is opened, so the console is the only witness.
-  (void)run.console.WriteLine(
-      "Another HORAX run holds the node directory; gave up after 60 seconds.");
+  IgnoreError(run.console.WriteLine(
+      "Another HORAX run holds the node directory; gave up after 60 seconds."));
   return Outcome::Exit(kExitFileError);
 }
 

@@ -2,8 +2,8 @@
 #ifndef HORAX_RUN_NODE_LOCK_H_
 #define HORAX_RUN_NODE_LOCK_H_
 
-#include "config/outcome.h"
-#include "config/run_context.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
 
 namespace horax {
 

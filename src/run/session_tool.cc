@@ -6,6 +6,7 @@
 
 #include "address/address.h"
 #include "history/session_writer.h"
+#include "text/words.h"
 
 namespace horax {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::string_view kUsage[] = {
 };
 
 void ShowUsage(Console& console) {
-  for (std::string_view line : kUsage) (void)console.WriteLine(line);
+  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
 }
 
 // A run of 1 to 10 decimal digits with a value up to `max`; nothing else.
@@ -60,25 +61,22 @@ bool ParseStrictAddress(std::string_view text, NodeAddress* address) {
       !ParseDecimal(point_text, 65535, &point)) {
     return false;
   }
-  *address = NodeAddress{static_cast<std::uint16_t>(zone),
-                         static_cast<std::uint16_t>(net),
-                         static_cast<std::uint16_t>(node),
-                         static_cast<std::uint16_t>(point)};
+  *address = NodeAddress{
+      static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net),
+      static_cast<std::uint16_t>(node), static_cast<std::uint16_t>(point)};
   return true;
 }
 
 bool ParseDirection(std::string_view text, SessionDirection* direction) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (lower != "in" && lower != "out") return false;
-  *direction = lower == "in" ? kInbound : kOutbound;
+  std::string word = UpperCased(text);
+  if (word != "IN" && word != "OUT") return false;
+  *direction =
+      word == "IN" ? SessionDirection::kInbound : SessionDirection::kOutbound;
   return true;
 }
 
 int Refuse(Console& console, const std::string& complaint) {
-  (void)console.WriteLine(complaint);
+  IgnoreError(console.WriteLine(complaint));
   ShowUsage(console);
   return kSessionToolBadArguments;
 }
@@ -103,8 +101,8 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
   const std::string& file = args[0];
   NodeAddress address;
   std::uint32_t seconds = 0;
-  SessionDirection direction = kInbound;
-  if (file.find_first_not_of(' ') == std::string::npos) {
+  SessionDirection direction = SessionDirection::kInbound;
+  if (Trimmed(file).empty()) {
     return Refuse(console, "No FILE given.");
   }
   if (!ParseStrictAddress(args[1], &address)) {
@@ -119,17 +117,18 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
 
   AppendResult result = AppendSession(
       files, file,
-      MakeSessionRecord(address, static_cast<std::int32_t>(seconds),
-                        direction));
+      MakeSessionRecord(
+          Session{address, direction, static_cast<std::int32_t>(seconds)}));
   std::string message;
   switch (result.failure) {
     case AppendFailure::kNone:
-      message = std::string(direction == kInbound ? "Inbound" : "Outbound") +
-                " session of " + std::to_string(seconds) + " seconds with " +
-                FormatAddress(address) + (result.created ? " written to new "
-                                                          : " appended to ") +
-                file + ".";
-      (void)console.WriteLine(message);
+      message =
+          std::string(direction == SessionDirection::kInbound ? "Inbound"
+                                                              : "Outbound") +
+          " session of " + std::to_string(seconds) + " seconds with " +
+          FormatAddress(address) +
+          (result.created ? " written to new " : " appended to ") + file + ".";
+      IgnoreError(console.WriteLine(message));
       return kSessionToolDone;
     case AppendFailure::kOpen:
       message = "Error opening " + file + ErrorText(result.error) + ".";
@@ -152,7 +151,7 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
                 "; the session may be missing from it.";
       break;
   }
-  (void)console.WriteLine(message);
+  IgnoreError(console.WriteLine(message));
   return kSessionToolFileError;
 }
 

@@ -54,16 +54,16 @@ char* PutDecimal(std::uint64_t number, char* out) {
   return end;
 }
 
-Str255 TwoDigits(unsigned number) {
-  Str255 text = Decimal(number);
+std::string TwoDigits(unsigned number) {
+  std::string text = Decimal(number);
   return text.size() == 1 ? "0" + text : text;
 }
 
-Str255 Decimal(std::int64_t number) {
+std::string Decimal(std::int64_t number) {
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
   (void)ec;  // 24 characters hold every 64-bit number
-  return Str255(buffer, end);
+  return std::string(buffer, end);
 }
 
 bool TextToNumber(std::string_view text, std::int32_t* value) {

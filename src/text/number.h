@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/str255.h"
+#include "text/join.h"
 
 namespace horax {
 
 // Decimal text of `number`, with a "0" in front when it has one digit.
-Str255 TwoDigits(unsigned number);
+std::string TwoDigits(unsigned number);
 
 // Reads a signed 32-bit number: leading blanks, an optional sign, then
 // decimal digits or "$" and hexadecimal digits (a 32-bit two's-complement
@@ -20,7 +20,7 @@ Str255 TwoDigits(unsigned number);
 bool TextToNumber(std::string_view text, std::int32_t* value);
 
 // Decimal text of a signed number, "-" in front when negative.
-Str255 Decimal(std::int64_t number);
+std::string Decimal(std::int64_t number);
 
 // Writes the decimal digits of `number` at `out` (room for 20 characters);
 // returns the end of what it wrote.

@@ -33,8 +33,8 @@ bool TextReader::Fill() {
 
 bool TextReader::AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
 
-Str255 TextReader::ReadLine() {
-  Str255 line;
+std::string TextReader::ReadLine() {
+  std::string line;
   while (Fill()) {
     // Take the run of ordinary characters up to the next CR or Ctrl-Z.
     const char* start = buffer_.data() + pos_;
@@ -71,8 +71,8 @@ DosError OpenForAppend(FileSystem& files, std::string_view name, OpenMode mode,
       return e;
     }
     if (const void* mark = std::memchr(tail, kCtrlZ, count)) {
-      end = start + static_cast<std::uint64_t>(static_cast<const char*>(mark) -
-                                               tail);
+      end = start +
+            static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
     }
   }
   if (DosError e = files.Seek(f.get(), end); e != kOk) return e;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "text/str255.h"
+#include "text/join.h"
 
 namespace horax {
 
@@ -27,7 +27,7 @@ class TextReader {
   bool AtEnd();
   // The next line without its line end, cut to 255 characters; the rest of
   // a longer line is skipped.
-  Str255 ReadLine();
+  std::string ReadLine();
   DosError error() const { return error_; }
 
  private:

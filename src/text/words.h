@@ -5,26 +5,31 @@
 
 #include <string_view>
 
-#include "text/str255.h"
+#include "text/join.h"
 
 namespace horax {
 
 // Cuts the text before its first ";".
-void StripComment(Str255& text);
+void StripComment(std::string& text);
 // Removes blanks at both ends.
-void TrimSpaces(Str255& text);
+void TrimSpaces(std::string& text);
 // Turns a-z into A-Z; every other byte stays.
-void UpperCase(Str255& text);
-Str255 UpperCased(std::string_view text);
+void UpperCase(std::string& text);
+std::string UpperCased(std::string_view text);
 // Removes the first (last) word and the blanks around what is left.
-void DropFirstWord(Str255& text);
-void DropLastWord(Str255& text);
+void DropFirstWord(std::string& text);
+void DropLastWord(std::string& text);
 // The first (last) word; empty for a text of blanks only.
-Str255 FirstWord(std::string_view text);
-Str255 LastWord(std::string_view text);
+std::string FirstWord(std::string_view text);
+std::string LastWord(std::string_view text);
 
 // The blank-trimmed view of a text, for readers that need no copy.
 std::string_view Trimmed(std::string_view text);
+
+// The text up to its first zero byte, as a zero-terminated text reads.
+inline std::string_view UpToZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
 
 }  // namespace horax
 

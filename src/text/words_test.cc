@@ -19,7 +19,7 @@ TEST(WordsTest, StripComment) {
       {"", ""},
   };
   for (const InPlaceCase& c : cases) {
-    Str255 text = c.input;
+    std::string text = c.input;
     StripComment(text);
     EXPECT_EQ(text, c.expected) << "input «" << c.input << "»";
   }
@@ -30,14 +30,14 @@ TEST(WordsTest, TrimSpaces) {
       {"  a b  ", "a b"}, {"   ", ""}, {"", ""}, {"\tx ", "\tx"}, {"a", "a"},
   };
   for (const InPlaceCase& c : cases) {
-    Str255 text = c.input;
+    std::string text = c.input;
     TrimSpaces(text);
     EXPECT_EQ(text, c.expected) << "input «" << c.input << "»";
   }
 }
 
 TEST(WordsTest, UpperCaseTouchesAsciiLettersOnly) {
-  Str255 text = "reset 2:345/1.0 z\x80\xe4";
+  std::string text = "reset 2:345/1.0 z\x80\xe4";
   UpperCase(text);
   EXPECT_EQ(text, "RESET 2:345/1.0 Z\x80\xe4");
 }
@@ -59,7 +59,7 @@ TEST(WordsTest, FirstAndDropFirstWord) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirstWord(c.input), c.first) << "input «" << c.input << "»";
-    Str255 rest = c.input;
+    std::string rest = c.input;
     DropFirstWord(rest);
     EXPECT_EQ(rest, c.rest) << "input «" << c.input << "»";
   }
@@ -81,14 +81,14 @@ TEST(WordsTest, LastAndDropLastWord) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LastWord(c.input), c.last) << "input «" << c.input << "»";
-    Str255 rest = c.input;
+    std::string rest = c.input;
     DropLastWord(rest);
     EXPECT_EQ(rest, c.rest) << "input «" << c.input << "»";
   }
 }
 
 TEST(WordsTest, JoinKeepsTheFirst255Characters) {
-  Str255 joined = Join({std::string(250, 'a'), std::string(10, 'b')});
+  std::string joined = Join({std::string(250, 'a'), std::string(10, 'b')});
   EXPECT_EQ(joined, std::string(250, 'a') + std::string(5, 'b'));
   EXPECT_EQ(Join({std::string(255, 'a'), "b"}), std::string(255, 'a'));
   EXPECT_EQ(Cut255(std::string(300, 'c')).size(), 255u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/log_header.h"
 #include "support/node_dir.h"
 
 namespace horax {
@@ -14,11 +15,7 @@ namespace {
 // The start header of a run in the masked log, for `history`, with the
 // defaults of an empty HORAX.CTL.
 std::string DefaultHeader(const std::string& history) {
-  return Dos({"", "", "<stamp> --- HORAX started",
-              "<stamp> HORAX.LST = HORAX.LST",
-              "<stamp> SysPath = ", "<stamp> T-HIST.$* = " + history,
-              "<stamp> Address = 2:5020/9999.0", "<stamp> Log = HORAX.LOG",
-              "<stamp> Flag = "});
+  return StartHeader({.history = history});
 }
 
 TEST(CommandLineE2eTest, HelpShowsUsageAndExitsFive) {

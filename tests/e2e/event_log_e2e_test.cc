@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/log_header.h"
 #include "support/node_dir.h"
 
 namespace horax {
@@ -14,11 +15,8 @@ namespace {
 
 // What one normal run without a history file adds to the masked log.
 std::string RunSection(const std::string& log_name = "HORAX.LOG") {
-  return Dos({"", "", "<stamp> --- HORAX started",
-              "<stamp> HORAX.LST = HORAX.LST",
-              "<stamp> SysPath = ", "<stamp> T-HIST.$* = T-HIST.$01",
-              "<stamp> Address = 2:5020/9999.0", "<stamp> Log = " + log_name,
-              "<stamp> Flag = ", "<stamp> Error reading T-HIST file."});
+  return StartHeader({.log = log_name}) +
+         "<stamp> Error reading T-HIST file.\r\n";
 }
 
 TEST(EventLogE2eTest, LogIsCreatedOrAppendedTo) {

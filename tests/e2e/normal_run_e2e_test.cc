@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/log_header.h"
 #include "support/node_dir.h"
 
 namespace horax {
@@ -21,16 +22,8 @@ constexpr const char* kFlagText = "HORAX address list changed";
 
 // The start header of a run of task 1 with kControl, stamps masked.
 std::string Header(const std::string& history = "T-HIST.$01") {
-  return "\r\n\r\n"
-         "<stamp> --- HORAX started\r\n"
-         "<stamp> HORAX.LST = HORAX.LST\r\n"
-         "<stamp> SysPath = \r\n"
-         "<stamp> T-HIST.$* = " +
-         history +
-         "\r\n"
-         "<stamp> Address = 1:234/1.0\r\n"
-         "<stamp> Log = HORAX.LOG\r\n"
-         "<stamp> Flag = HORAX.FLG\r\n";
+  return StartHeader(
+      {.history = history, .address = "1:234/1.0", .flag = "HORAX.FLG"});
 }
 
 // Log lines behind masked stamps.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/log_header.h"
 #include "support/node_dir.h"
 
 namespace horax {
@@ -13,12 +14,7 @@ namespace {
 // The log a RESET run appends with the default settings and own address
 // 2:5020/9999, then `lines`, each behind a masked stamp.
 std::string ResetLog(std::initializer_list<std::string_view> lines) {
-  std::string log = Dos({"", "", "<stamp> --- HORAX started",
-                         "<stamp> HORAX.LST = HORAX.LST", "<stamp> SysPath = ",
-                         "<stamp> T-HIST.$* = T-HIST.$01",
-                         "<stamp> Address = 2:5020/9999.0",
-                         "<stamp> Log = HORAX.LOG", "<stamp> Flag = ",
-                         "<stamp> Reseting limits..."});
+  std::string log = StartHeader() + "<stamp> Reseting limits...\r\n";
   for (std::string_view line : lines) {
     log += "<stamp> ";
     log.append(line);

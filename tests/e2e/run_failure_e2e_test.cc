@@ -12,6 +12,7 @@
 #include "platform/posix_file_system.h"
 #include "support/bytes.h"
 #include "support/faulty_file_system.h"
+#include "support/log_header.h"
 #include "support/node_dir.h"
 
 namespace horax {
@@ -21,15 +22,7 @@ constexpr NodeAddress kRemote{1, 234, 56, 0};
 const std::string kControl = Dos({"ADDRESS 1:234/1.0", "FLAG HORAX.FLG"});
 
 std::string Header(const std::string& flag = "HORAX.FLG") {
-  return "\r\n\r\n"
-         "<stamp> --- HORAX started\r\n"
-         "<stamp> HORAX.LST = HORAX.LST\r\n"
-         "<stamp> SysPath = \r\n"
-         "<stamp> T-HIST.$* = T-HIST.$01\r\n"
-         "<stamp> Address = 1:234/1.0\r\n"
-         "<stamp> Log = HORAX.LOG\r\n"
-         "<stamp> Flag = " +
-         flag + "\r\n";
+  return StartHeader({.address = "1:234/1.0", .flag = flag});
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {

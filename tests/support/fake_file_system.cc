@@ -4,15 +4,12 @@
 #include <algorithm>
 
 #include "platform/dos_name.h"
+#include "text/words.h"
 
 namespace horax {
 
 std::string DosKey(std::string_view name) {
-  std::string key = NormalizeDosName(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
+  return UpperCased(NormalizeDosName(name));
 }
 
 void FakeFileSystem::SetFile(const std::string& name,

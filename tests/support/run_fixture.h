@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "config/run_context.h"
+#include "runtime/run_context.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/test_platform.h"

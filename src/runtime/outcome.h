@@ -1,8 +1,8 @@
 // How a step leaves the run: it goes on, or the run ends with an exit code.
 // Steps that can end the run return an Outcome; the run driver alone acts on
 // the end.
-#ifndef HORAX_CONFIG_OUTCOME_H_
-#define HORAX_CONFIG_OUTCOME_H_
+#ifndef HORAX_RUNTIME_OUTCOME_H_
+#define HORAX_RUNTIME_OUTCOME_H_
 
 namespace horax {
 
@@ -29,4 +29,4 @@ inline constexpr int kExitHelp = 5;
 
 }  // namespace horax
 
-#endif  // HORAX_CONFIG_OUTCOME_H_
+#endif  // HORAX_RUNTIME_OUTCOME_H_

@@ -1,4 +1,4 @@
-#include "config/event_log.h"
+#include "runtime/event_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "config/failure_report.h"
+#include "runtime/failure_report.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -10,29 +9,10 @@
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
 #include "support/test_platform.h"
+#include "support/test_run.h"
 
 namespace horax {
 namespace {
-
-// A run on `files` with its log open as HORAX.LOG.
-class TestRun {
- public:
-  explicit TestRun(FileSystem& files, bool log_active,
-                   std::string_view log_name = "HORAX.LOG")
-      : platform_{files, console_, clock_}, run_(platform_) {
-    EXPECT_EQ(run_.log.Open(log_name), kOk);
-    run_.log_active = log_active;
-  }
-  RunContext& operator*() { return run_; }
-  RunContext* operator->() { return &run_; }
-  RecordingConsole& console() { return console_; }
-
- private:
-  RecordingConsole console_;
-  FixedClock clock_;
-  Platform platform_;
-  RunContext run_;
-};
 
 int ExitOf(Outcome o) { return o.ends() ? o.exit_code() : -1; }
 
@@ -146,69 +126,6 @@ TEST(FailureReportTest, StopOnFileError) {
   TestRun run(files, true);
   EXPECT_EQ(ExitOf(StopOnFileError(*run, kOk, "X")), -1);
   EXPECT_EQ(run.console().text(), "");
-}
-
-TEST(FailureReportTest, FileExistsOnARealDirectory) {
-  NodeDir node;
-  node.Write("HORAX.CTL", "");
-  node.Write("Empty.Dat", "");
-  node.MakeDir("SUB");
-  node.Write("SUB/In.Sub", "x");
-  node.Write("READONLY.DAT", "r");
-  std::filesystem::permissions(node.PathOf("READONLY.DAT"),
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::group_read |
-                                   std::filesystem::perms::others_read);
-  const struct {
-    const char* name;
-    bool exists;
-  } cases[] = {
-      {"HORAX.CTL", true},
-      {"horax.ctl", true},
-      {" HORAX.CTL ", true},
-      {"empty.dat", true},
-      {"sub\\in.sub", true},
-      {"SUB/IN.SUB", true},
-      {"MISSING.DAT", false},
-      {"NODIR\\X.DAT", false},
-      {"SUB", false},
-      {"sub\\", false},
-      {"", false},
-      {"HORAX.CTL\\X", false},
-      {"readonly.dat", true},
-  };
-  for (bool active : {false, true}) {
-    PosixFileSystem files(node.path());
-    TestRun run(files, active);
-    std::string expected_log;
-    for (const auto& c : cases) {
-      EXPECT_EQ(FileExists(*run, c.name), c.exists) << "«" << c.name << "»";
-      expected_log += std::string(kTestPrefix) + "File " + c.name +
-                      " exists result: " + (c.exists ? "TRUE" : "FALSE") +
-                      "\r\n";
-    }
-    run->log.Close();
-    EXPECT_EQ(run.console().text(), "");
-    EXPECT_EQ(node.Read("HORAX.LOG"), active ? expected_log : "");
-    node.Remove("HORAX.LOG");
-  }
-}
-
-TEST(FailureReportTest, FileExistsAnswersFromItsOwnProbe) {
-  FakeFileSystem fake;
-  fake.SetFile("HORAX.DAT", "data");
-  FaultyFileSystem files(fake);
-  files.FailOn(FileOp::kOpen, "HORAX.DAT", kTooManyOpenFiles);
-  files.FailOn(FileOp::kOpen, "OTHER.DAT", kAccessDenied);
-  TestRun run(files, false);
-  EXPECT_FALSE(FileExists(*run, "HORAX.DAT"));  // the probe itself failed
-  EXPECT_FALSE(FileExists(*run, "OTHER.DAT"));
-  EXPECT_TRUE(FileExists(*run, "HORAX.DAT"));  // whatever failed before
-  EXPECT_EQ(ExitOf(ReportIoError(*run, kOk, "not shown")), -1);
-  EXPECT_EQ(run.console().text(), "");
-  EXPECT_EQ(fake.GetFile("HORAX.DAT"), "data");
-  run->log.Close();
-  EXPECT_EQ(fake.open_files(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Dated log lines, gathered and appended to the event log.
-#include "config/event_log.h"
+#include "runtime/event_log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,8 @@ constexpr std::size_t kBufferSize = kFlushSize + kMaxText + kLineEnd.size();
 // call of memcpy would cost more than the copy: log pieces are short.
 inline void CopyShort(char* dst, const char* src, std::size_t n) {
   if (n >= 16) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+      std::memcpy(dst + i, src + i, 16);
     std::memcpy(dst + n - 16, src + n - 16, 16);
   } else if (n >= 8) {
     std::memcpy(dst, src, 8);
@@ -36,17 +37,17 @@ inline void CopyShort(char* dst, const char* src, std::size_t n) {
 
 }  // namespace
 
-Str255 DateStamp(const DateTime& now) {
+std::string DateStamp(const DateTime& now) {
   return Join({TwoDigits(now.day), "/", TwoDigits(now.month), "/",
                TwoDigits(now.year)});
 }
 
-Str255 TimeStamp(const DateTime& now) {
+std::string TimeStamp(const DateTime& now) {
   return Join({TwoDigits(now.hour), ":", TwoDigits(now.minute), ":",
                TwoDigits(now.second)});
 }
 
-Str255 LogPrefix(const DateTime& now) {
+std::string LogPrefix(const DateTime& now) {
   return Join({DateStamp(now), " ", TimeStamp(now), " "});
 }
 
@@ -106,7 +107,7 @@ DosError EventLog::CheckedLine(std::string_view text) {
 
 void EventLog::Flush() {
   if (is_open() && used_ > 0) {
-    (void)files_.Write(file_, std::string_view(buffer_.get(), used_));
+    IgnoreError(files_.Write(file_, std::string_view(buffer_.get(), used_)));
   }
   used_ = 0;
 }
@@ -114,7 +115,7 @@ void EventLog::Flush() {
 void EventLog::Close() {
   if (!is_open()) return;
   Flush();
-  (void)files_.Close(file_);
+  IgnoreError(files_.Close(file_));
   file_ = kNoFile;
 }
 

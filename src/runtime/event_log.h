@@ -1,8 +1,8 @@
 // The event log: a DOS text file that grows from run to run, one dated line
 // per event. Lines are gathered in memory and written out in blocks; the
 // line of a failure report is written through at once.
-#ifndef HORAX_CONFIG_EVENT_LOG_H_
-#define HORAX_CONFIG_EVENT_LOG_H_
+#ifndef HORAX_RUNTIME_EVENT_LOG_H_
+#define HORAX_RUNTIME_EVENT_LOG_H_
 
 #include <initializer_list>
 #include <memory>
@@ -10,16 +10,16 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "text/str255.h"
+#include "text/join.h"
 
 namespace horax {
 
 // dd/mm/yyyy
-Str255 DateStamp(const DateTime& now);
+std::string DateStamp(const DateTime& now);
 // hh:mm:ss
-Str255 TimeStamp(const DateTime& now);
+std::string TimeStamp(const DateTime& now);
 // DateStamp, blank, TimeStamp, blank.
-Str255 LogPrefix(const DateTime& now);
+std::string LogPrefix(const DateTime& now);
 
 class EventLog {
  public:
@@ -49,8 +49,7 @@ class EventLog {
  private:
   // Puts LogPrefix and the pieces, cut to 255 characters, and a line end
   // into the buffer, which has room for them.
-  void Append(bool with_prefix,
-              std::initializer_list<std::string_view> pieces);
+  void Append(bool with_prefix, std::initializer_list<std::string_view> pieces);
   void Flush();
 
   FileSystem& files_;
@@ -60,9 +59,9 @@ class EventLog {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   DateTime prefix_time_;
-  Str255 prefix_;
+  std::string prefix_;
 };
 
 }  // namespace horax
 
-#endif  // HORAX_CONFIG_EVENT_LOG_H_
+#endif  // HORAX_RUNTIME_EVENT_LOG_H_

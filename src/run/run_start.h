@@ -1,0 +1,31 @@
+// The start of a normal or RESET run: HORAX.CTL read, the event log opened
+// with its header.
+#ifndef HORAX_RUN_RUN_START_H_
+#define HORAX_RUN_RUN_START_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/control_file.h"
+#include "runtime/outcome.h"
+#include "runtime/run_context.h"
+
+namespace horax {
+
+// Reads HORAX.CTL into *settings, composes the history file name of the
+// task into *history_file and opens the event log with its header. Ends the
+// run with exit code 1 when HORAX.CTL cannot be opened.
+Outcome StartRun(RunContext& run, std::uint8_t task_number, Settings* settings,
+                 std::string* history_file);
+
+// Opens the log and writes the start header: two empty lines, then
+// "--- HORAX started" and the settings, each behind the date and time. A
+// log that cannot be opened is told on the console ("Error opening log file
+// <name>") and the run goes on without it.
+void OpenEventLog(RunContext& run, const Settings& settings,
+                  std::string_view history_file);
+
+}  // namespace horax
+
+#endif  // HORAX_RUN_RUN_START_H_
