@@ -6,6 +6,7 @@
 
 #include "address/address.h"
 #include "history/session_writer.h"
+#include "run/strict_arguments.h"
 #include "text/words.h"
 
 namespace horax {
@@ -24,47 +25,6 @@ constexpr std::string_view kUsage[] = {
 
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
-}
-
-// A run of 1 to 10 decimal digits with a value up to `max`; nothing else.
-bool ParseDecimal(std::string_view text, std::uint32_t max,
-                  std::uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  *value = static_cast<std::uint32_t>(v);
-  return true;
-}
-
-// zone:net/node or zone:net/node.point, each a decimal number to 65535.
-bool ParseStrictAddress(std::string_view text, NodeAddress* address) {
-  std::size_t colon = text.find(':');
-  std::size_t slash = text.find('/');
-  if (colon == std::string_view::npos || slash == std::string_view::npos ||
-      slash < colon) {
-    return false;
-  }
-  std::string_view node_text = text.substr(slash + 1);
-  std::string_view point_text = "0";
-  if (std::size_t dot = node_text.find('.'); dot != std::string_view::npos) {
-    point_text = node_text.substr(dot + 1);
-    node_text = node_text.substr(0, dot);
-  }
-  std::uint32_t zone, net, node, point;
-  if (!ParseDecimal(text.substr(0, colon), 65535, &zone) ||
-      !ParseDecimal(text.substr(colon + 1, slash - colon - 1), 65535, &net) ||
-      !ParseDecimal(node_text, 65535, &node) ||
-      !ParseDecimal(point_text, 65535, &point)) {
-    return false;
-  }
-  *address = NodeAddress{
-      static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net),
-      static_cast<std::uint16_t>(node), static_cast<std::uint16_t>(point)};
-  return true;
 }
 
 bool ParseDirection(std::string_view text, SessionDirection* direction) {
@@ -108,7 +68,7 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
   if (!ParseStrictAddress(args[1], &address)) {
     return Refuse(console, "Bad ADDRESS: " + args[1]);
   }
-  if (!ParseDecimal(args[2], 2147483647, &seconds)) {
+  if (!ParseStrictDecimal(args[2], 2147483647, &seconds)) {
     return Refuse(console, "Bad SECONDS: " + args[2]);
   }
   if (!ParseDirection(args[3], &direction)) {
