@@ -41,12 +41,12 @@ SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" 
 # The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session
+	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-gate
 
 demo: programs
 	sh examples/demo.sh $(BUILD)
 
-#   make install PREFIX=/usr/local    horax and horax-session in PREFIX/bin,
+#   make install PREFIX=/usr/local    horax, horax-session, horax-gate in PREFIX/bin,
 #   horax(1) in PREFIX/share/man/man1, the example node in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
