@@ -551,4 +551,83 @@ subtest 'hostile addresses change nothing and run nothing' => sub {
        'nor checked it against the lists');
 };
 
+subtest 'addresses over their limits are refused at their next login' => sub {
+  my $case = NewCase('limits');
+  my $horax = MakeHoraxNode($case, in_node => 1, rules => [
+      'LIST HORAX.LST', 'LIMITALL ALL 1000000',
+      # 3000 goes on OVER.LST with its first session.
+      'LIST OVER.LST', 'LIMITALL 3000 -1',
+      # A group entry, prefixed and abbreviated: net 5030 is refused once
+      # anybody has been accounted.
+      'PREFIX HOLD', 'GROUPALL :5030/* -1', 'PREFIX',
+      # 4000 is taken off the negated FREE.LST with its first session.
+      '!LIST FREE.LST', 'LIMITALL 4000 -1']);
+  my $port = FreePort();
+  my %remote = map { $_ => FreePort() } qw(3000 4000 5000 7);
+  my $address = sub { $_[0] eq '7' ? '2:5030/7' : "2:5020/$_[0]" };
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, lines => ExampleLines($horax, 'OVER.LST,FREE.LST'),
+      links => [map { [$address->($_), $remote{$_}, "pw$_"] } keys %remote]));
+  my %node;
+  for my $r (keys %remote) {
+    $node{$r} = MakeNode($case, "r$r", address => $address->($r),
+        port => $remote{$r}, links => [['2:5020/1234', $port, "pw$r"]]);
+  }
+  my $refusals = sub {
+    my $text = ReadFile($node{$_[0]}{log}) // '';
+    return scalar(() = $text =~ /rerror: time limit reached/g);
+  };
+
+  # The first round: nobody is over a limit yet.
+  Poll($node{$_}, '2:5020/1234') for qw(3000 4000 5000);
+  WaitForSessions($ours, 3);
+  is($refusals->($_), 0, "$_ is let in at first") for qw(3000 4000 5000);
+  is(ReadFile("$horax->{node}/OVER.LST"), " 2:5020/3000.0\r\nHOLD  :5030/*\r\n",
+     'OVER.LST: 3000 and net 5030');
+  is(ReadFile("$horax->{node}/FREE.LST"), "All\r\n !2:5020/4000.0\r\n",
+     'FREE.LST: everybody but 4000');
+
+  # The second round: those over their limits are refused.
+  Poll($node{$_}, '2:5020/1234') for qw(3000 4000 5000 7);
+  WaitForSessions($ours, 7);
+  is($refusals->('3000'), 1, '3000, on the plain list, is refused');
+  is($refusals->('4000'), 1, '4000, not allowed by the negated list, is refused');
+  is($refusals->('7'), 1, '2:5030/7, in the group entry, is refused');
+  is($refusals->('5000'), 0, '5000, under its limits, is let in');
+  my $log = ReadFile($ours->{log}) // '';
+  like($log, qr/horax: refused: 2:5020\/3000\.0 is on OVER\.LST/,
+       "binkd's log names the address and the list") or diag(Show($ours));
+  like($log, qr/horax: refused: 2:5020\/4000\.0 is not allowed by FREE\.LST/,
+       '... for the negated list too');
+  is_deeply([map { $_->[0] } @{History($horax) // []}],
+            ['2:5020/3000.0', '2:5020/4000.0', '2:5020/5000.0',
+             '2:5020/5000.0'],
+            'refused sessions are not accounted');
+
+  # Our own call of an address over its limit ends after the login.
+  StartServer($node{3000});
+  Poll($ours, '2:5020/3000');
+  is($refusals->('3000'), 2, 'our call of 3000 is refused as well')
+      or diag(Show($node{3000}));
+
+  # The monthly job of examples/binkd/horax.cron starts a new month.
+  my ($line) = grep { /^[^#\s]/ } split /\n/, ReadFile("$source/examples/binkd/horax.cron");
+  like(ReadFile("$source/README.md"), qr/^\Q$line\E$/m,
+       'the README shows the cron line of horax.cron');
+  my $command = (split ' ', $line, 7)[6];
+  $command =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
+  $command =~ s{\\%}{%}g;
+  local $ENV{PATH} = "$programs:$ENV{PATH}";
+  my $job = StartProcess("$case/cron.out", '/bin/sh', '-c', $command);
+  is(WaitProcess($job, 20), 0, 'the monthly job ends with 0')
+      or diag(ReadFile("$case/cron.out"));
+  my @kept = glob("$horax->{node}/stat-*.sta");
+  is(scalar @kept, 1, "last month's table is kept");
+  ok(!-e "$horax->{node}/OVER.LST", 'OVER.LST is gone');
+  is(ReadFile("$horax->{node}/FREE.LST"), "All\r\n", 'FREE.LST allows all');
+  Poll($node{3000}, '2:5020/1234');
+  WaitForSessions($ours, 8);
+  is($refusals->('3000'), 2, 'in the new month 3000 is let in again');
+};
+
 done_testing();
