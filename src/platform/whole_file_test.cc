@@ -18,7 +18,7 @@ TEST(WholeFileTest, TemporaryNameLiesBesideAndIsNeverLonger) {
     std::string temporary;
   } cases[] = {
       {"FREQ.LST", "FREQ.LS$"},
-      {"C:\\TMAIL\\NEG.LST", "C:\\TMAIL\\NEG.LS$"},
+      {"C:\\TMAIL\\NEG.LST", "C:/TMAIL/NEG.LS$"},
       {"  neg.lst  ", "neg.ls$"},
       {"LIST", "LIS$"},
       {"ODD.$", "ODD.~"},
