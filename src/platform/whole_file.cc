@@ -1,15 +1,15 @@
 // Creating a file whole under a temporary name and renaming it.
 #include "platform/whole_file.h"
 
+#include "platform/dos_name.h"
+
 namespace horax {
 
 std::string TemporaryNameFor(std::string_view name) {
-  name = name.substr(0, kMaxDosName);
-  std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::string temporary(
-      name.substr(first, name.find_last_not_of(' ') + 1 - first));
-  temporary.back() = temporary.back() == '$' ? '~' : '$';
+  std::string temporary = NormalizeDosName(name);
+  if (!temporary.empty()) {
+    temporary.back() = temporary.back() == '$' ? '~' : '$';
+  }
   return temporary;
 }
 

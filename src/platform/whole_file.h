@@ -11,9 +11,10 @@
 namespace horax {
 
 // The temporary name CreateWholeFile uses for `name`: the name as the file
-// layer reads it (its first 79 characters, without outer blanks) with its
-// last character replaced by "$" ("~" when it is a "$" already), so that it
-// lies in the same directory and is never longer. Empty for an empty name.
+// layer reads it (NormalizeDosName: its first 79 characters, without outer
+// blanks, "/" for "\") with its last character replaced by "$" ("~" when it
+// is a "$" already), so that it lies in the same directory and is never
+// longer. Empty for an empty name.
 std::string TemporaryNameFor(std::string_view name);
 
 struct WholeFileResult {
