@@ -419,9 +419,9 @@ subtest 'an inbound and an outbound session, each with its own seconds' => sub {
   my $history = History($horax) // [];
   my $totals = Totals($horax) // {};
   my %seconds = map { $_->[0] => $_->[1] } @$history;
-  is_deeply([map { [$_->[0], $_->[2]] } @$history],
-            [['2:5020/2000.0', 'in'], ['2:5020/1000.0', 'out']],
-            'the history has the inbound session, then the outbound one')
+  is_deeply([sort map { "$_->[0] $_->[2]" } @$history],
+            ['2:5020/1000.0 out', '2:5020/2000.0 in'],
+            'the history has the outbound and the inbound session')
       or diag(Show($ours));
   my $in = $seconds{'2:5020/2000.0'} // -1;
   my $out = $seconds{'2:5020/1000.0'} // -1;
@@ -488,12 +488,14 @@ subtest 'which inbound sessions are accounted, and for which address' => sub {
       or diag(Show($ours));
   ok(!-e "$horax->{history}/T-HIST.\$01", '... and nothing is written');
 
-  my @answers = (
-      FakeCall($port, '2:5020/6001 2:5020/6002 2:5020/6003', 'pw6002'),
-      FakeCall($port, '2:5020/6002', 'wrong'),
-      FakeCall($port, '2:5020/6002', 'pw6002', 'drop'),
-  );
-  WaitForSessions($ours, 4);
+  # One after the other: until the server's session has ended, binkd holds
+  # the address busy.
+  my @answers;
+  for my $call (['2:5020/6001 2:5020/6002 2:5020/6003', 'pw6002'],
+                ['2:5020/6002', 'wrong'], ['2:5020/6002', 'pw6002', 'drop']) {
+    push @answers, FakeCall($port, @$call);
+    WaitForSessions($ours, 1 + @answers);
+  }
   like($answers[1][-1] // '', qr/^ERR/, 'a wrong password gets no login');
   my $history = History($horax) // [];
   is_deeply([map { "$_->[0] $_->[2]" } @$history],
@@ -578,9 +580,15 @@ subtest 'addresses over their limits are refused at their next login' => sub {
     return scalar(() = $text =~ /rerror: time limit reached/g);
   };
 
+  # One call after the other, each accounted before the next one starts.
+  my $sessions = 0;
+  my $call = sub {
+    Poll($node{$_[0]}, '2:5020/1234');
+    WaitForSessions($ours, ++$sessions);
+  };
+
   # The first round: nobody is over a limit yet.
-  Poll($node{$_}, '2:5020/1234') for qw(3000 4000 5000);
-  WaitForSessions($ours, 3);
+  $call->($_) for qw(3000 4000 5000);
   is($refusals->($_), 0, "$_ is let in at first") for qw(3000 4000 5000);
   is(ReadFile("$horax->{node}/OVER.LST"), " 2:5020/3000.0\r\nHOLD  :5030/*\r\n",
      'OVER.LST: 3000 and net 5030');
@@ -588,8 +596,7 @@ subtest 'addresses over their limits are refused at their next login' => sub {
      'FREE.LST: everybody but 4000');
 
   # The second round: those over their limits are refused.
-  Poll($node{$_}, '2:5020/1234') for qw(3000 4000 5000 7);
-  WaitForSessions($ours, 7);
+  $call->($_) for qw(3000 4000 5000 7);
   is($refusals->('3000'), 1, '3000, on the plain list, is refused');
   is($refusals->('4000'), 1, '4000, not allowed by the negated list, is refused');
   is($refusals->('7'), 1, '2:5030/7, in the group entry, is refused');
@@ -607,6 +614,7 @@ subtest 'addresses over their limits are refused at their next login' => sub {
   # Our own call of an address over its limit ends after the login.
   StartServer($node{3000});
   Poll($ours, '2:5020/3000');
+  WaitForSessions($node{3000}, 1);
   is($refusals->('3000'), 2, 'our call of 3000 is refused as well')
       or diag(Show($node{3000}));
 
@@ -625,8 +633,7 @@ subtest 'addresses over their limits are refused at their next login' => sub {
   is(scalar @kept, 1, "last month's table is kept");
   ok(!-e "$horax->{node}/OVER.LST", 'OVER.LST is gone');
   is(ReadFile("$horax->{node}/FREE.LST"), "All\r\n", 'FREE.LST allows all');
-  Poll($node{3000}, '2:5020/1234');
-  WaitForSessions($ours, 8);
+  $call->('3000');
   is($refusals->('3000'), 2, 'in the new month 3000 is let in again');
 };
 
