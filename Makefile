@@ -25,24 +25,30 @@ test: test-fast
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON -DHORAX_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
 
 # The tests of the Release build only, for quick rounds while working.
 test-fast:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(SHOW_SKIPPED) $(BUILD)
+
+# ctest shows nothing of a skipped test: the line in which it says why is
+# shown from ctest's log of the round in the given build directory.
+SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" || true'
 
 # The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-check
+	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-gate horax-check
 
 demo: programs
 	sh examples/demo.sh $(BUILD)
 
-#   make install PREFIX=/usr/local    horax, horax-session and horax-check in
-#   PREFIX/bin, their manual pages in PREFIX/share/man/man1, the example node
-#   in PREFIX/share/doc/horax
+#   make install PREFIX=/usr/local    horax, horax-session, horax-gate and
+#   horax-check in PREFIX/bin, their manual pages in PREFIX/share/man/man1,
+#   the example node in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "address/strict_address.h"
 #include "check/name_probe.h"
 #include "check/node_text.h"
 #include "text/words.h"
@@ -101,19 +100,18 @@ struct Checker {
     return true;
   }
 
+  // ADDRESS as HORAX reads it against the address as written.
   void CheckAddress(int line, std::string_view value) {
     NodeAddress read = ParseAddress(value);
-    std::string_view written =
-        value.substr(std::min(value.size(), value.find_first_not_of(' ')));
-    written = written.substr(0, written.find_last_not_of(' ') + 1);
-    NodeAddress meant;
-    bool strict = ParseStrictAddress(written, &meant);
+    std::string_view written = Trimmed(value);
     std::size_t slash = written.find('/');
-    if (strict && written.find('.', slash) == std::string_view::npos) {
+    if (slash != std::string_view::npos &&
+        written.find('.', slash) == std::string_view::npos) {
+      std::string meant = FormatAddress(ParseAddress(Join({written, ".0"})));
       Add(line, Severity::kWarning,
           "ADDRESS without a point: HORAX reads " + std::string(written) +
-              " as " + FormatAddress(read) + "; write " + FormatAddress(meant));
-    } else if (!strict || !(meant == read)) {
+              " as " + FormatAddress(read) + "; write " + meant);
+    } else if (FormatAddress(read) != written) {
       Add(line, Severity::kWarning,
           "HORAX reads ADDRESS \"" + std::string(value) + "\" as " +
               FormatAddress(read));

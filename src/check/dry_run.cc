@@ -7,10 +7,10 @@
 #include "accounting/totals_reader.h"
 #include "check/name_probe.h"
 #include "check/node_text.h"
+#include "platform/file_content.h"
 #include "platform/memory_console.h"
 #include "platform/overlay_file_system.h"
 #include "platform/platform.h"
-#include "platform/whole_file.h"
 #include "runtime/run_context.h"
 #include "text/text_file.h"
 
@@ -87,7 +87,9 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
   bool entry_added = false;
   for (const OverlayFileSystem::ChangedFile& changed : overlay.ChangedFiles()) {
     std::string key = FileNameKey(changed.name);
-    if (key == totals_key) continue;
+    // HORAX.DAT is told by its record; a file gone again at the end (the
+    // temporary under which a file is made whole) by the file it became.
+    if (key == totals_key || !changed.exists) continue;
     if (!flag.empty() && key == FileNameKey(flag)) {
       flag_made = !changed.existed && changed.exists;
       continue;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/whole_file.h"
+#include "platform/file_content.h"
 #include "text/number.h"
 #include "text/text_file.h"
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/whole_file.h"
 #include "runtime/failure_report.h"
 #include "runtime/file_probe.h"
 #include "text/text_file.h"
@@ -27,26 +28,42 @@ bool HoldsLine(FileSystem& files, FileHandle file, const std::string& entry) {
   return false;
 }
 
-// Creates the flag file when it is named and missing; errors ignored.
+// Creates the flag file, whole, when it is named and missing; errors
+// ignored.
 void RaiseFlag(RunContext& run, std::string_view flag) {
   if (flag.empty() || ProbeFile(run, flag)) return;
-  ScopedFile file(run.files);
-  if (run.files.Open(flag, OpenMode::kCreateNew, file.out()) != kOk) return;
-  IgnoreError(run.files.Write(file.get(), kFlagText));
+  IgnoreError(CreateWholeFile(run.files, flag, kFlagText).error);
 }
 
-// Writes the line "All" into a list file just created and closes it. A file
-// that did not get its line whole is erased again, so that it is created
-// anew later instead of staying behind as a negated list without "All".
-DosError FinishNegatedList(FileSystem& files, ScopedFile& file,
-                           std::string_view name) {
-  DosError error = files.Write(file.get(), Join({"All", kLineEnd}));
-  if (error == kOk) error = file.Close();
-  if (error != kOk) {
-    IgnoreError(file.Close());
-    IgnoreError(files.Erase(name));
+// True when the file exists and holds no byte; errors ignored (false).
+bool IsEmptyFile(FileSystem& files, std::string_view name) {
+  ScopedFile file(files);
+  std::uint64_t size = 0;
+  return files.Open(name, OpenMode::kReadOnly, file.out()) == kOk &&
+         files.Size(file.get(), &size) == kOk && size == 0;
+}
+
+// Makes the negated list `name` hold the line "All", whole or not at all,
+// when it is missing or empty; a list with lines is left alone. An empty
+// one, as a run of an older HORAX that died at the wrong moment could leave
+// it, would refuse everybody once read as a mask list: it is erased and
+// made anew, and the log says so.
+WholeFileResult MakeNegatedListWhole(RunContext& run, std::string_view name) {
+  bool empty = false;
+  if (ProbeFile(run, name)) {
+    if (!IsEmptyFile(run.files, name)) return WholeFileResult();
+    empty = true;
+    if (DosError e = run.files.Erase(name); e != kOk) {
+      return WholeFileResult{e, false};
+    }
   }
-  return error;
+  WholeFileResult made = CreateWholeFile(run.files, name, kNegatedListStart);
+  // Made by someone else in between: used as it stands.
+  if (made.error == kFileExists) made.error = kOk;
+  if (empty && made.error == kOk) {
+    run.log.Line({"File ", name, " was empty: created anew with All."});
+  }
+  return made;
 }
 
 Outcome AddEntryToList(RunContext& run, const std::string& entry,
@@ -54,7 +71,15 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
                        std::string_view log_lead) {
   FileSystem& files = run.files;
   const std::string& list_file = target.list_file;
-  if (!ProbeFile(run, list_file)) {
+  if (target.negated) {
+    WholeFileResult made = MakeNegatedListWhole(run, list_file);
+    if (Outcome o = ReportListError(
+            run, made.error, made.opened ? "Error writing " : "Error opening ",
+            list_file);
+        o.ends()) {
+      return o;
+    }
+  } else if (!ProbeFile(run, list_file)) {
     ScopedFile created(files);
     DosError error = files.Open(list_file, OpenMode::kCreateNew, created.out());
     // A file that turns out to exist after all is used as it stands.
@@ -63,9 +88,8 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
           o.ends()) {
         return o;
       }
-      error = target.negated ? FinishNegatedList(files, created, list_file)
-                             : created.Close();
-      if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
+      if (Outcome o = ReportListError(run, created.Close(), "Error writing ",
+                                      list_file);
           o.ends()) {
         return o;
       }
@@ -141,15 +165,9 @@ Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
 
 Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
                           FailureHandling handling) {
-  auto check = [&](DosError error) {
-    if (handling == FailureHandling::kIgnore) return Outcome::Continue();
-    return StopOnFileError(run, error, "CreateNegatedList");
-  };
-  ScopedFile file(run.files);
-  DosError error = run.files.Open(list_file, OpenMode::kCreateNew, file.out());
-  if (error == kFileExists) return Outcome::Continue();  // never emptied
-  if (Outcome o = check(error); o.ends() || error != kOk) return o;
-  return check(FinishNegatedList(run.files, file, list_file));
+  WholeFileResult made = MakeNegatedListWhole(run, list_file);
+  if (handling == FailureHandling::kIgnore) return Outcome::Continue();
+  return StopOnFileError(run, made.error, "CreateNegatedList");
 }
 
 }  // namespace horax

@@ -17,6 +17,8 @@ namespace horax {
 
 inline constexpr std::string_view kDefaultListFile = "HORAX.LST";
 inline constexpr std::string_view kFlagText = "HORAX address list changed";
+// The first line of a negated list, with its line end.
+inline constexpr std::string_view kNegatedListStart = "All\r\n";
 
 // Where the entries of a rule go: set by the LIST, !LIST and PREFIX lines
 // above it.
@@ -39,17 +41,20 @@ std::string GroupEntry(std::string_view mask_list, bool negated,
                        std::string_view prefix);
 
 // Appends the entry to the target's list file unless the file holds that
-// exact line; creates a missing file first ("All" as its first line when
-// negated). When it appends, raises the flag file `flag_file` (none when
-// empty) and logs the addition. Ends the run with exit code 1 when the list
-// file cannot be created, opened or written.
+// exact line; creates a missing file first (a negated list as
+// CreateNegatedList makes it). When it appends, raises the flag file
+// `flag_file` (none when empty; created whole) and logs the addition. Ends
+// the run with exit code 1 when the list file cannot be created, opened or
+// written.
 Outcome AddAddressToList(RunContext& run, const NodeAddress& address,
                          const ListTarget& target, std::string_view flag_file);
 Outcome AddGroupToList(RunContext& run, std::string_view mask_list,
                        const ListTarget& target, std::string_view flag_file);
 
-// Creates a missing list file holding the line "All"; a file that exists
-// is left alone. No log line, no flag file.
+// Makes a negated list that is missing hold the line "All", whole or not at
+// all (written beside it, flushed and renamed); an empty one is made anew
+// and logged; one with lines is left alone. Probes the file first. No flag
+// file.
 Outcome CreateNegatedList(RunContext& run, std::string_view list_file,
                           FailureHandling handling);
 

@@ -89,12 +89,13 @@ TEST_F(ListFileTest, EntriesAsWritten) {
        "Group P Q  1:234/* 1:235/* is added to L.LST"},
   };
   for (const auto& c : cases) {
-    base_.SetFile("L.LST", "");
+    const std::string start = c.negated ? "All\r\n" : "";
+    base_.SetFile("L.LST", start);
     int exit_code = c.masks == nullptr
                         ? AddAddress("L.LST", c.negated, c.prefix)
                         : AddGroup(c.masks, "L.LST", c.negated, c.prefix);
     EXPECT_EQ(exit_code, -1) << c.line;
-    EXPECT_EQ(base_.GetFile("L.LST"), Dos({c.line})) << c.line;
+    EXPECT_EQ(base_.GetFile("L.LST"), start + Dos({c.line})) << c.line;
     EXPECT_EQ(Log(), Lines({c.log})) << c.line;
   }
   EXPECT_EQ(console_.text(), "");
@@ -223,6 +224,7 @@ struct FailureCase {
   int nth;  // of the operation on the list file
   const char* message;
   const char* list_after;  // null when the list file is gone
+  const char* file = "L.LST";  // the file whose operation fails
 };
 
 // Each failing step of an add ends the run with its message; nothing says
@@ -242,16 +244,23 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
        "A\r\n 1:234/56.0\r\n"},
       {"write entry of new", false, false, FileOp::kWrite, 1,
        "Error writing L.LST", ""},
+      // A new negated list is written as L.LS$ and renamed.
+      {"create before All", false, true, FileOp::kOpen, 1,
+       "Error opening L.LST", nullptr, "L.LS$"},
       {"write All", false, true, FileOp::kWrite, 1, "Error writing L.LST",
-       nullptr},
+       nullptr, "L.LS$"},
+      {"flush All", false, true, FileOp::kFlush, 1, "Error writing L.LST",
+       nullptr, "L.LS$"},
       {"close after All", false, true, FileOp::kClose, 1, "Error writing L.LST",
-       nullptr},
+       nullptr, "L.LS$"},
+      {"rename after All", false, true, FileOp::kRename, 1,
+       "Error writing L.LST", nullptr},
   };
   for (const FailureCase& c : cases) {
     FakeFileSystem base;
     if (c.exists) base.SetFile("L.LST", "A\r\n");
     FaultyFileSystem faulty(base);
-    faulty.FailOn(c.op, "L.LST", kDiskFull, c.nth);
+    faulty.FailOn(c.op, c.file, kDiskFull, c.nth);
     RecordingConsole console;
     FixedClock clock;
     RunContext run(Platform{faulty, console, clock});
@@ -270,6 +279,7 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
     } else {
       EXPECT_EQ(base.GetFile("L.LST"), c.list_after) << c.what;
     }
+    EXPECT_FALSE(base.HasFile("L.LS$")) << c.what;
     EXPECT_EQ(faulty.injected(), 1) << c.what;
     EXPECT_EQ(base.open_files(), 0) << c.what;
   }
@@ -283,12 +293,14 @@ TEST_F(ListFileTest, FailureIsLoggedWhileDetailLoggingIsOn) {
             Lines({"File L.LST exists result: FALSE", "Error writing L.LST"}));
 }
 
-// Errors of the flag file are ignored: a failure there leaves the entry and its
-// log line in place.
+// Errors of the flag file are ignored: a failure there leaves the entry and
+// its log line in place. The flag is written as HORAX.FL$ and renamed, so
+// that it is whole or absent.
 TEST_F(ListFileTest, FailingFlagIsDropped) {
-  files_.FailOn(FileOp::kWrite, kFlag, kDiskFull);
+  files_.FailOn(FileOp::kWrite, "HORAX.FL$", kDiskFull);
   EXPECT_EQ(AddAddress("L.LST", false, ""), -1);
-  EXPECT_EQ(base_.GetFile(kFlag), "");
+  EXPECT_FALSE(base_.HasFile(kFlag));
+  EXPECT_FALSE(base_.HasFile("HORAX.FL$"));
   EXPECT_EQ(Log(), Lines({" 1:234/56.0 is added to L.LST"}));
   files_.FailOn(FileOp::kOpen, "FLAG\\X.FLG", kPathNotFound, 1, true);
   flag_file_ = "FLAG\\X.FLG";
@@ -309,22 +321,54 @@ TEST_F(ListFileTest, CreateNegatedList) {
     EXPECT_EQ(base_.GetFile("NEG.LST"), "keep");
   }
   EXPECT_FALSE(base_.HasFile(kFlag));
+  EXPECT_EQ(base_.FileNames(),
+            (std::vector<std::string>{"HORAX.LOG", "NEG.LST"}));
+  EXPECT_EQ(Log(), "");
+}
+
+// An empty negated list would refuse everybody once read as a mask list:
+// it is made anew with "All", wherever it is met, and the log says so. A
+// list with only a Ctrl-Z or an entry is no empty list.
+TEST_F(ListFileTest, EmptyNegatedListIsMadeWhole) {
+  base_.SetFile("NEG.LST", "");
+  EXPECT_FALSE(
+      CreateNegatedList(run_, "NEG.LST", FailureHandling::kIgnore).ends());
+  EXPECT_EQ(base_.GetFile("NEG.LST"), "All\r\n");
+  base_.SetFile("NEG.LST", "");
+  EXPECT_EQ(AddAddress("NEG.LST", true, "X"), -1);
+  EXPECT_EQ(base_.GetFile("NEG.LST"), Dos({"All", "X !1:234/56.0"}));
+  EXPECT_EQ(Log(), Lines({"File NEG.LST was empty: created anew with All.",
+                          "File NEG.LST was empty: created anew with All.",
+                          "X !1:234/56.0 is added to NEG.LST"}));
+  for (const char* content : {"\x1a", " !1:2/3.0\r\n"}) {
+    base_.SetFile("NEG.LST", content);
+    EXPECT_FALSE(
+        CreateNegatedList(run_, "NEG.LST", FailureHandling::kIgnore).ends());
+    EXPECT_EQ(base_.GetFile("NEG.LST"), content);
+  }
   EXPECT_EQ(Log(), "");
 }
 
 TEST_F(ListFileTest, CreateNegatedListFailures) {
   // Errors ignored: the caller goes on and nothing is said.
-  files_.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull);
+  files_.FailOn(FileOp::kWrite, "NEG.LS$", kDiskFull);
   EXPECT_FALSE(
       CreateNegatedList(run_, "NEG.LST", FailureHandling::kIgnore).ends());
   EXPECT_EQ(console_.text(), "");
-  // Under the immediate check: the run stops with the error number.
-  const std::pair<FileOp, DosError> cases[] = {{FileOp::kOpen, kPathNotFound},
-                                               {FileOp::kWrite, kDiskFull},
-                                               {FileOp::kClose, kAccessDenied}};
-  for (const auto& [op, error] : cases) {
+  // Under the immediate check: the run stops with the error number. The
+  // list is written as NEG.LS$, then renamed.
+  const struct {
+    FileOp op;
+    const char* file;
+    DosError error;
+  } cases[] = {{FileOp::kOpen, "NEG.LS$", kPathNotFound},
+               {FileOp::kWrite, "NEG.LS$", kDiskFull},
+               {FileOp::kFlush, "NEG.LS$", kDiskFull},
+               {FileOp::kClose, "NEG.LS$", kAccessDenied},
+               {FileOp::kRename, "NEG.LST", kAccessDenied}};
+  for (const auto& [op, file, error] : cases) {
     IgnoreError(base_.Erase("NEG.LST"));
-    files_.FailOn(op, "NEG.LST", error, 1);
+    files_.FailOn(op, file, error, 1);
     console_.clear();
     Outcome o =
         CreateNegatedList(run_, "NEG.LST", FailureHandling::kImmediateCheck);
@@ -334,6 +378,8 @@ TEST_F(ListFileTest, CreateNegatedListFailures) {
     number.insert(0, 3 - number.size(), '0');
     EXPECT_EQ(console_.text(),
               "Runtime error " + number + " at CreateNegatedList.\n");
+    // Nothing half made stays behind.
+    EXPECT_EQ(base_.FileNames(), std::vector<std::string>{"HORAX.LOG"});
   }
 }
 

@@ -46,7 +46,6 @@ Outcome RecreateNegatedLists(RunContext& run) {
     std::string line = reader.ReadLine();
     if (Outcome o = check(reader.error()); o.ends()) return o;
     if (!PrepareRuleLine(line, &rule) || rule.keyword != "!LIST") continue;
-    if (ProbeFile(run, rule.argument)) continue;
     if (Outcome o = CreateNegatedList(run, rule.argument,
                                       FailureHandling::kImmediateCheck);
         o.ends()) {

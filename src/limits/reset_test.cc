@@ -132,12 +132,16 @@ TEST_F(ResetTest, RecreationStopsAtOnceUnderTheImmediateCheck) {
        "Runtime error 005 at RecreateNegatedLists.\n"},
       {"close of the rules", FileOp::kClose, "HORAX.LIM", 2, kDiskFull,
        "Runtime error 101 at RecreateNegatedLists.\n"},
-      // the first open of N.LST is the probe, the second the creation
-      {"creation of the list", FileOp::kOpen, "N.LST", 2, kPathNotFound,
+      // the list is written as N.LS$ and renamed to N.LST
+      {"creation of the list", FileOp::kOpen, "N.LS$", 1, kPathNotFound,
        "Runtime error 003 at CreateNegatedList.\n"},
-      {"write of the list", FileOp::kWrite, "N.LST", 1, kDiskFull,
+      {"write of the list", FileOp::kWrite, "N.LS$", 1, kDiskFull,
        "Runtime error 101 at CreateNegatedList.\n"},
-      {"close of the list", FileOp::kClose, "N.LST", 1, kAccessDenied,
+      {"flush of the list", FileOp::kFlush, "N.LS$", 1, kDiskFull,
+       "Runtime error 101 at CreateNegatedList.\n"},
+      {"close of the list", FileOp::kClose, "N.LS$", 1, kAccessDenied,
+       "Runtime error 005 at CreateNegatedList.\n"},
+      {"rename of the list", FileOp::kRename, "N.LST", 1, kAccessDenied,
        "Runtime error 005 at CreateNegatedList.\n"},
   };
   for (const AbortCase& c : cases) {

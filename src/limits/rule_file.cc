@@ -5,7 +5,6 @@
 #include "accounting/totals_file.h"
 #include "address/mask.h"
 #include "limits/list_file.h"
-#include "runtime/file_probe.h"
 #include "text/number.h"
 #include "text/text_file.h"
 #include "text/words.h"
@@ -141,9 +140,7 @@ Outcome WalkRules(RunContext& run, const Settings& settings,
     } else if (k == "!LIST") {
       walk.target.list_file = rule.argument;
       walk.target.negated = true;
-      if (!ProbeFile(run, rule.argument)) {
-        o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
-      }
+      o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
     } else if (k == "PREFIX") {
       walk.target.prefix = rule.argument;
     } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {

@@ -50,9 +50,9 @@ class FileSystem {
   [[nodiscard]] virtual DosError Erase(std::string_view name) = 0;
   // Writes what the file holds through to the disk.
   [[nodiscard]] virtual DosError Flush(FileHandle file) = 0;
-  // Gives the closed file `from` the name `to` in one step, replacing a file
-  // of that name: whoever opens `to` finds the old file or the new one.
-  // Both names lie in the same directory.
+  // Gives the closed file `from` the name `to` in one step: whoever opens
+  // `to` finds no file or the whole of `from`. Never replaces a file:
+  // kFileExists when `to` exists. Both names lie in the same directory.
   [[nodiscard]] virtual DosError Rename(std::string_view from,
                                         std::string_view to) = 0;
 

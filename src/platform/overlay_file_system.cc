@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/dos_name.h"
-#include "platform/whole_file.h"
+#include "platform/file_content.h"
 
 namespace horax {
 namespace {
@@ -242,11 +242,14 @@ DosError OverlayFileSystem::Rename(std::string_view from, std::string_view to) {
   } else if (DosError error = ReadWholeFile(base_, from, &data); error != kOk) {
     return error;
   }
-  if (from_key == to_key) return kOk;
-  if (EntryOf(to_key) == nullptr) {
+  // A file is never replaced, nor renamed to itself.
+  if (Entry* e = EntryOf(to_key)) {
+    if (e->exists) return kFileExists;
+  } else {
     DosError error = ProbeBase(to);
-    if (error != kOk && error != kFileNotFound) return error;
-    AddEntry(to_key, to, error == kOk);
+    if (error == kOk) return kFileExists;
+    if (error != kFileNotFound) return error;
+    AddEntry(to_key, to, false);
   }
   if (EntryOf(from_key) == nullptr) AddEntry(from_key, from, true);
   Entry& source = *EntryOf(from_key);

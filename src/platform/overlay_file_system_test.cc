@@ -184,9 +184,9 @@ FakeFileSystem Node() {
   return files;
 }
 
-const char* const kNames[] = {"HORAX.LST",  "horax.dat", "NEW.TXT",
-                              "SUB\\A.TXT", "sub/b.txt", "MISSING/X.TXT",
-                              "DIRFILE",    "R.TXT"};
+const char* const kNames[] = {"HORAX.LST",  "horax.dat",     "NEW.TXT",
+                              "SUB\\A.TXT", "sub/b.txt",     "SUB/N.TXT",
+                              "DIRFILE",    "MISSING/X.TXT", "R.TXT"};
 
 // Each script runs on the node itself and on an overlay of a copy: every
 // step gives the same, the files then read the same, and the copy is as it
@@ -222,10 +222,13 @@ TEST(OverlayFileSystemTest, BehavesAsTheFilesBelowAndLeavesThemAlone) {
       {"erased files are gone and can come back",
        {Erase("HORAX.LST"), Open("HORAX.LST", kReadOnly), Erase("horax.lst"),
         Erase("NEW.TXT"), Open("HORAX.LST", kCreateNew), Write(1, "again")}},
-      {"rename replaces the target",
+      {"rename moves a file and never replaces one",
        {Rename("HORAX.LST", "HORAX.DAT"), Open("HORAX.LST", kReadOnly),
         Rename("NEW.TXT", "R.TXT"), Rename("sub\\a.txt", "SUB/B.TXT"),
-        Rename("HORAX.DAT", "horax.dat")}},
+        Rename("HORAX.DAT", "horax.dat"), Rename("HORAX.LST", "R.TXT"),
+        Rename("R.TXT", "SUB/B.TXT"), Rename("R.TXT", "MISSING/R.TXT"),
+        Rename("R.TXT", "DIRFILE"), Open("NEW.TXT", kCreateNew), Close(1),
+        Rename("NEW.TXT", "SUB\\N.TXT"), Open("sub/n.txt", kReadOnly)}},
       {"a missing directory and a directory where a file should be",
        {Open("MISSING/X.TXT", kCreateNew), Open("MISSING/X.TXT", kReadOnly),
         Open("DIRFILE", kReadOnly), Open("DIRFILE", kOpenOrCreate),

@@ -236,11 +236,28 @@ DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   std::string to_name = NormalizeDosName(to);
   if (from_name.empty() || to_name.empty()) return kFileNotFound;
   std::string from_path = ResolveDosName(base_dir_, from_name);
-  // An existing file of another letter case is the one replaced.
+  // A file of another letter case counts as the file `to`.
   std::string to_path = ResolveDosName(base_dir_, to_name);
-  if (IsDirectory(from_path) || IsDirectory(to_path)) return kAccessDenied;
-  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
-    return DosErrorFromErrno(errno, errno == ENOENT ? from_path : to_path);
+  if (IsDirectory(from_path)) return kAccessDenied;
+  int result = renameat2(AT_FDCWD, from_path.c_str(), AT_FDCWD,
+                         to_path.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link refuses an existing name
+    // in the same way, and where even links are refused, the name is
+    // looked at first (the node lock keeps other runs away meanwhile).
+    result = link(from_path.c_str(), to_path.c_str());
+    if (result == 0) {
+      unlink(from_path.c_str());
+    } else if (errno != EEXIST && errno != ENOENT && errno != ENOTDIR) {
+      struct stat st;
+      if (lstat(to_path.c_str(), &st) == 0) return kFileExists;
+      result = rename(from_path.c_str(), to_path.c_str());
+    }
+  }
+  if (result != 0) {
+    int err = errno;
+    if (err == EEXIST) return IsDirectory(to_path) ? kAccessDenied : kFileExists;
+    return DosErrorFromErrno(err, err == ENOENT ? from_path : to_path);
   }
   return kOk;
 }

@@ -117,21 +117,25 @@ TEST_F(PosixFileSystemTest, EraseFailures) {
   EXPECT_EQ(node_.List(), std::vector<std::string>{"SUB"});
 }
 
-TEST_F(PosixFileSystemTest, RenameReplacesInOneStep) {
+TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
   node_.MakeDir("SUB");
   node_.Write("NEW.TMP", "new");
   node_.Write("List.Lst", "old");
-  EXPECT_EQ(files_.Rename("new.tmp", "LIST.LST"), kOk);
-  // The file of another letter case is the one replaced, not a second one.
-  EXPECT_EQ(node_.List(), (std::vector<std::string>{"List.Lst", "SUB"}));
-  EXPECT_EQ(node_.Read("List.Lst"), "new");
+  // An existing file of another letter case is the file named.
+  EXPECT_EQ(files_.Rename("new.tmp", "LIST.LST"), kFileExists);
+  EXPECT_EQ(files_.Rename("NEW.TMP", "SUB"), kAccessDenied);
+  EXPECT_EQ(node_.Read("List.Lst"), "old");
+  EXPECT_EQ(files_.Rename("new.tmp", "OTHER.LST"), kOk);
+  EXPECT_EQ(node_.List(),
+            (std::vector<std::string>{"List.Lst", "OTHER.LST", "SUB"}));
+  EXPECT_EQ(node_.Read("OTHER.LST"), "new");
 
   EXPECT_EQ(files_.Rename("MISSING.TMP", "X.LST"), kFileNotFound);
   EXPECT_EQ(files_.Rename("NODIR\\A", "NODIR\\B"), kPathNotFound);
-  EXPECT_EQ(files_.Rename("List.Lst", "SUB"), kAccessDenied);
   EXPECT_EQ(files_.Rename("SUB", "OTHER"), kAccessDenied);
   EXPECT_EQ(files_.Rename("", "X.LST"), kFileNotFound);
-  EXPECT_EQ(node_.List(), (std::vector<std::string>{"List.Lst", "SUB"}));
+  EXPECT_EQ(node_.List(),
+            (std::vector<std::string>{"List.Lst", "OTHER.LST", "SUB"}));
 }
 
 TEST_F(PosixFileSystemTest, FlushOfOpenFiles) {

@@ -1,36 +1,40 @@
-// Whole files, read a block at a time.
+// Creating a file whole under a temporary name and renaming it.
 #include "platform/whole_file.h"
 
+#include "platform/dos_name.h"
+
 namespace horax {
-namespace {
 
-constexpr std::size_t kBlock = 1 << 16;
-
-}  // namespace
-
-DosError ReadToEnd(FileSystem& files, FileHandle file, std::string* content) {
-  for (;;) {
-    std::size_t old_size = content->size();
-    content->resize(old_size + kBlock);
-    std::size_t count = 0;
-    DosError error =
-        files.Read(file, content->data() + old_size, kBlock, &count);
-    content->resize(old_size + (error == kOk ? count : 0));
-    if (error != kOk) return error;
-    if (count < kBlock) return kOk;
+std::string TemporaryNameFor(std::string_view name) {
+  std::string temporary = NormalizeDosName(name);
+  if (!temporary.empty()) {
+    temporary.back() = temporary.back() == '$' ? '~' : '$';
   }
+  return temporary;
 }
 
-DosError ReadWholeFile(FileSystem& files, std::string_view name,
-                       std::string* content) {
-  content->clear();
-  ScopedFile file(files);
-  if (DosError e = files.Open(name, OpenMode::kReadOnly, file.out());
-      e != kOk) {
-    return e;
+WholeFileResult CreateWholeFile(FileSystem& files, std::string_view name,
+                                std::string_view data) {
+  WholeFileResult result;
+  const std::string temporary = TemporaryNameFor(name);
+  if (temporary.empty()) {
+    result.error = kFileNotFound;
+    return result;
   }
-  if (DosError e = ReadToEnd(files, file.get(), content); e != kOk) return e;
-  return file.Close();
+  ScopedFile file(files);
+  // A temporary left behind by a run that died is emptied and used again.
+  result.error = files.Open(temporary, OpenMode::kCreate, file.out());
+  if (result.error != kOk) return result;
+  result.opened = true;
+  result.error = files.Write(file.get(), data);
+  if (result.error == kOk) result.error = files.Flush(file.get());
+  if (result.error == kOk) result.error = file.Close();
+  if (result.error == kOk) result.error = files.Rename(temporary, name);
+  if (result.error != kOk) {
+    IgnoreError(file.Close());
+    IgnoreError(files.Erase(temporary));
+  }
+  return result;
 }
 
 }  // namespace horax

@@ -1,4 +1,5 @@
-// Reading a file whole, for the readers that look at every byte of it.
+// Files that come into being whole or not at all: written under a temporary
+// name beside them, flushed to the disk, then renamed in one step.
 #ifndef HORAX_PLATFORM_WHOLE_FILE_H_
 #define HORAX_PLATFORM_WHOLE_FILE_H_
 
@@ -9,15 +10,25 @@
 
 namespace horax {
 
-// Appends what is left of the open file, from its position to its end, to
-// *content; the error of the first read that fails.
-[[nodiscard]] DosError ReadToEnd(FileSystem& files, FileHandle file,
-                                 std::string* content);
+// The temporary name CreateWholeFile uses for `name`: the name as the file
+// layer reads it (NormalizeDosName: its first 79 characters, without outer
+// blanks, "/" for "\") with its last character replaced by "$" ("~" when it
+// is a "$" already), so that it lies in the same directory and is never
+// longer. Empty for an empty name.
+std::string TemporaryNameFor(std::string_view name);
 
-// Sets *content to every byte of the file `name`; the error of opening or
-// reading it (then *content holds what was read before).
-[[nodiscard]] DosError ReadWholeFile(FileSystem& files, std::string_view name,
-                                     std::string* content);
+struct WholeFileResult {
+  DosError error = kOk;  // kFileExists: `name` was there and is left alone
+  bool opened = false;   // the temporary file could be made
+};
+
+// Creates the file `name` holding `data`: `data` goes into the temporary
+// file, which is flushed, closed and renamed to `name`, so that whoever
+// opens `name`, whenever the process may die, finds no file or all of
+// `data`. An existing `name` is never replaced. On any failure the
+// temporary is removed again.
+WholeFileResult CreateWholeFile(FileSystem& files, std::string_view name,
+                                std::string_view data);
 
 }  // namespace horax
 

@@ -8,9 +8,10 @@
 #include "check/node_check.h"
 #include "run/check_report.h"
 #include "run/node_lock.h"
-#include "run/session_arguments.h"
+#include "run/strict_arguments.h"
 #include "runtime/run_context.h"
 #include "text/number.h"
+#include "text/words.h"
 
 namespace horax {
 namespace {
@@ -39,6 +40,27 @@ int Refuse(Console& console, const std::string& complaint) {
   IgnoreError(console.WriteLine(complaint));
   ShowUsage(console);
   return kCheckBadCommandLine;
+}
+
+// ADDRESS SECONDS in|out, read as horax-session reads them; false with the
+// complaint otherwise.
+bool ParseSession(const std::vector<std::string>& args, Session* session,
+                  std::string* complaint) {
+  std::uint32_t seconds = 0;
+  std::string direction = UpperCased(args[3]);
+  if (!ParseStrictAddress(args[1], &session->address)) {
+    *complaint = "Bad ADDRESS: " + args[1];
+  } else if (!ParseStrictDecimal(args[2], 2147483647, &seconds)) {
+    *complaint = "Bad SECONDS: " + args[2];
+  } else if (direction != "IN" && direction != "OUT") {
+    *complaint = "Bad direction: " + args[3] + " (in or out)";
+  } else {
+    session->seconds = static_cast<std::int32_t>(seconds);
+    session->direction = direction == "IN" ? SessionDirection::kInbound
+                                           : SessionDirection::kOutbound;
+    return true;
+  }
+  return false;
 }
 
 int CheckExitCode(const NodeCheck& check) {
@@ -71,8 +93,7 @@ int RunCheckTool(const std::vector<std::string>& args,
       return Refuse(console, "--session takes ADDRESS SECONDS in|out.");
     }
     std::string complaint;
-    if (!ParseSessionArguments(args[1], args[2], args[3], &session,
-                               &complaint)) {
+    if (!ParseSession(args, &session, &complaint)) {
       return Refuse(console, complaint);
     }
   } else if (!args.empty() && args[0] == "--task") {

@@ -6,7 +6,7 @@
 
 #include "address/address.h"
 #include "history/session_writer.h"
-#include "run/session_arguments.h"
+#include "run/strict_arguments.h"
 #include "text/words.h"
 
 namespace horax {
@@ -25,6 +25,14 @@ constexpr std::string_view kUsage[] = {
 
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
+}
+
+bool ParseDirection(std::string_view text, SessionDirection* direction) {
+  std::string word = UpperCased(text);
+  if (word != "IN" && word != "OUT") return false;
+  *direction =
+      word == "IN" ? SessionDirection::kInbound : SessionDirection::kOutbound;
+  return true;
 }
 
 int Refuse(Console& console, const std::string& complaint) {
@@ -51,26 +59,35 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
                                std::to_string(args.size()) + ".");
   }
   const std::string& file = args[0];
+  NodeAddress address;
+  std::uint32_t seconds = 0;
+  SessionDirection direction = SessionDirection::kInbound;
   if (Trimmed(file).empty()) {
     return Refuse(console, "No FILE given.");
   }
-  Session session;
-  std::string complaint;
-  if (!ParseSessionArguments(args[1], args[2], args[3], &session, &complaint)) {
-    return Refuse(console, complaint);
+  if (!ParseStrictAddress(args[1], &address)) {
+    return Refuse(console, "Bad ADDRESS: " + args[1]);
+  }
+  if (!ParseStrictDecimal(args[2], 2147483647, &seconds)) {
+    return Refuse(console, "Bad SECONDS: " + args[2]);
+  }
+  if (!ParseDirection(args[3], &direction)) {
+    return Refuse(console, "Bad direction: " + args[3] + " (in or out)");
   }
 
-  AppendResult result = AppendSession(files, file, MakeSessionRecord(session));
+  AppendResult result = AppendSession(
+      files, file,
+      MakeSessionRecord(
+          Session{address, direction, static_cast<std::int32_t>(seconds)}));
   std::string message;
   switch (result.failure) {
     case AppendFailure::kNone:
-      message = std::string(session.direction == SessionDirection::kInbound
-                                ? "Inbound"
-                                : "Outbound") +
-                " session of " + std::to_string(session.seconds) +
-                " seconds with " + FormatAddress(session.address) +
-                (result.created ? " written to new " : " appended to ") + file +
-                ".";
+      message =
+          std::string(direction == SessionDirection::kInbound ? "Inbound"
+                                                              : "Outbound") +
+          " session of " + std::to_string(seconds) + " seconds with " +
+          FormatAddress(address) +
+          (result.created ? " written to new " : " appended to ") + file + ".";
       IgnoreError(console.WriteLine(message));
       return kSessionToolDone;
     case AppendFailure::kOpen:

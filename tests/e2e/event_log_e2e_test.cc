@@ -132,7 +132,7 @@ TEST(EventLogE2eTest, FailureReportOnAFullDiskEndsTheRunWith101) {
 }
 
 TEST(EventLogE2eTest, FullDiskOutsideFailureReportsGoesUnnoticed) {
-  // A RESET run writes its log lines untested and reports nothing.
+  // A RESET run ignores errors of its log lines and reports nothing.
   NodeDir node;
   node.Write("HORAX.CTL", Dos({"LOG /dev/full"}));
   node.Write("HORAX.LIM", "");

@@ -320,13 +320,15 @@ TEST_F(RunFailureTest, ListAppendOpenFails) {
 // The "All" line of a negated list that the add has just created.
 TEST_F(RunFailureTest, AllLineWriteFails) {
   node_.Write("HORAX.LIM", Dos({"!LIST NEG.LST", "LIMITIN 1:234/* 10"}));
-  // The walk's creation of NEG.LST fails untested; the add's fails tested.
+  // The walk's creation of NEG.LST fails with its errors ignored; the add's
+  // fails checked. "All" is written into NEG.LS$ first.
   Faulty(
       [](FaultyFileSystem& f) {
-        f.FailOn(FileOp::kWrite, "NEG.LST", kDiskFull, 1, true);
+        f.FailOn(FileOp::kWrite, "NEG.LS$", kDiskFull, 1, true);
       },
       1, "Error writing NEG.LST\n");
   EXPECT_FALSE(node_.Exists("NEG.LST"));
+  EXPECT_FALSE(node_.Exists("NEG.LS$"));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
   EXPECT_EQ(
       Log(),
@@ -336,7 +338,7 @@ TEST_F(RunFailureTest, AllLineWriteFails) {
                  "Error writing NEG.LST"}));
 }
 
-// The flag file is not tested: the entry and its line stand.
+// Errors of the flag file are ignored: the entry and its line stand.
 TEST_F(RunFailureTest, FlagInAMissingDirectory) {
   node_.Write("HORAX.CTL", Dos({"ADDRESS 1:234/1.0", "FLAG NODIR\\F.FLG"}));
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10"}));

@@ -17,13 +17,15 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/horax bin/horax-session bin/horax-check; do
+for f in bin/horax bin/horax-session bin/horax-gate bin/horax-check; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
   fail "share/man/man1/horax.1 is not the manual page"
 cmp -s "$source_dir/doc/horax-session.1" "$prefix/share/man/man1/horax-session.1" ||
   fail "share/man/man1/horax-session.1 does not lead to horax(1)"
+cmp -s "$source_dir/doc/horax-gate.1" "$prefix/share/man/man1/horax-gate.1" ||
+  fail "share/man/man1/horax-gate.1 is not the manual page of horax-gate"
 cmp -s "$source_dir/doc/horax-check.1" "$prefix/share/man/man1/horax-check.1" ||
   fail "share/man/man1/horax-check.1 is not the manual page of horax-check"
 for f in HORAX.CTL HORAX.LIM; do
@@ -31,6 +33,16 @@ for f in HORAX.CTL HORAX.LIM; do
     "$prefix/share/doc/horax/examples/node/$f" ||
     fail "share/doc/horax/examples/node/$f differs from examples/node/$f"
 done
+for f in horax.pl horax.inc horax.cron; do
+  cmp -s "$source_dir/examples/binkd/$f" \
+    "$prefix/share/doc/horax/examples/binkd/$f" ||
+    fail "share/doc/horax/examples/binkd/$f differs from examples/binkd/$f"
+done
+cmp -s "$source_dir/examples/binkd/horax.pl" "$prefix/share/horax/binkd/horax.pl" ||
+  fail "share/horax/binkd/horax.pl is not the binkd hook"
+grep -q "^perl-hooks /usr/share/horax/binkd/horax.pl\$" \
+  "$prefix/share/doc/horax/examples/binkd/horax.inc" ||
+  fail "horax.inc does not load the hook from where the package puts it"
 cmp -s "$source_dir/README.md" "$prefix/share/doc/horax/README.md" ||
   fail "share/doc/horax/README.md is not the README"
 
@@ -59,12 +71,17 @@ code=0
 [ "$code" -eq 0 ] || fail "horax on the example node ended with $code"
 [ "$(cat "$node/HORAX.LST" 2>/dev/null)" = "$(printf ' 2:5020/1000.0\r')" ] ||
   fail "HORAX.LST of the example node is not as expected"
+# The installed horax-gate refuses it now, by that list.
+code=0
+out=$(cd "$node" && "$prefix/bin/horax-gate" HORAX.LST -- 2:5020/1000) || code=$?
+[ "$code" -eq 1 ] || fail "horax-gate ended with $code, not 1"
+[ "$out" = "2:5020/1000.0 is on HORAX.LST" ] || fail "horax-gate printed: $out"
 (cd "$node" && "$prefix/bin/horax-check" --task 1 >/dev/null) ||
   fail "horax-check finds fault with the example node after a run"
 
-# The manual page is valid roff for man.
+# The manual pages are valid roff for man.
 if command -v groff >/dev/null 2>&1; then
-  for page in horax.1 horax-check.1; do
+  for page in horax.1 horax-gate.1 horax-check.1; do
     warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
   done

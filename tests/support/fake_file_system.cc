@@ -171,6 +171,7 @@ DosError FakeFileSystem::Rename(std::string_view from, std::string_view to) {
   if (DosError e = CheckPath(to_key); e != kOk) return e;
   auto it = files_.find(from_key);
   if (it == files_.end()) return kFileNotFound;
+  if (files_.count(to_key) != 0) return kFileExists;
   Entry entry = std::move(it->second);
   files_.erase(it);
   entry.name = NormalizeDosName(to);

@@ -22,6 +22,7 @@ std::string FaultyFileSystem::KeyOf(FileHandle file) const {
 
 DosError FaultyFileSystem::Check(FileOp op, const std::string& key) {
   ++operations_;
+  if (crashed()) return kAccessDenied;
   DosError error = kOk;
   if (operations_ == fail_operation_) error = fail_operation_error_;
   for (Fault& f : faults_) {
@@ -72,6 +73,7 @@ DosError FaultyFileSystem::Truncate(FileHandle file) {
 
 DosError FaultyFileSystem::Close(FileHandle file) {
   DosError injected = Check(FileOp::kClose, KeyOf(file));
+  if (crashed()) return injected;
   // The file is gone whatever close says, as on POSIX.
   DosError e = base_.Close(file);
   names_.erase(file);

@@ -34,6 +34,11 @@ class FaultyFileSystem : public FileSystem {
               bool sticky = false);
   // The k-th file operation of the run, counting from 1, fails.
   void FailOperation(int k, DosError error);
+  // The process dies before its k-th file operation, as a kill would stop
+  // it: that operation and every later one, closes included, never reach
+  // the file layer below (they fail with kAccessDenied).
+  void CrashAtOperation(int k) { crash_at_ = k; }
+  bool crashed() const { return crash_at_ > 0 && operations_ >= crash_at_; }
 
   int operations() const { return operations_; }
   int injected() const { return injected_; }
@@ -69,6 +74,7 @@ class FaultyFileSystem : public FileSystem {
   FileSystem& base_;
   std::vector<Fault> faults_;
   int fail_operation_ = 0;
+  int crash_at_ = 0;
   DosError fail_operation_error_ = kOk;
   int operations_ = 0;
   int injected_ = 0;

@@ -1,0 +1,105 @@
+// The horax-gate tool: strict arguments, the node's files read, one answer.
+#include "run/gate_tool.h"
+
+#include <string_view>
+
+#include "address/address.h"
+#include "config/control_file.h"
+#include "limits/list_reader.h"
+#include "limits/rule_file.h"
+#include "run/strict_arguments.h"
+
+namespace horax {
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "Usage: horax-gate LIST [LIST ...] -- ADDRESS [ADDRESS ...]",
+    "Tells whether one of the list files refuses one of the addresses, read",
+    "as HORAX.CTL and HORAX.LIM of the current directory, the node",
+    "directory, make them: a plain list refuses the addresses its entries",
+    "select, a negated list those it does not allow; a missing list nobody.",
+    "  LIST     a list file, named as in HORAX.LIM",
+    "  ADDRESS  zone:net/node or zone:net/node.point",
+    "Exit codes: 0 none refused, 1 refused (one line says which), 2 bad",
+    "arguments or a file that cannot be read.",
+};
+
+void ShowUsage(Console& console) {
+  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
+}
+
+int Refuse(Console& console, const std::string& complaint) {
+  IgnoreError(console.WriteLine(complaint));
+  ShowUsage(console);
+  return kGateFailed;
+}
+
+int CannotRead(Console& console, std::string_view name, DosError error) {
+  IgnoreError(console.WriteLine("Cannot read " + std::string(name) +
+                                " (error " + std::to_string(error) + ")."));
+  return kGateFailed;
+}
+
+}  // namespace
+
+int RunGateTool(const std::vector<std::string>& args, FileSystem& files,
+                Console& console) {
+  if (args.size() == 1 &&
+      (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
+    ShowUsage(console);
+    return kGateLetIn;
+  }
+  std::vector<std::string> lists;
+  std::vector<std::string> address_texts;
+  bool separated = false;
+  for (const std::string& arg : args) {
+    if (!separated && arg == "--") {
+      separated = true;
+    } else {
+      (separated ? address_texts : lists).push_back(arg);
+    }
+  }
+  if (!separated) return Refuse(console, "No -- between lists and addresses.");
+  if (lists.empty()) return Refuse(console, "No LIST given.");
+  if (address_texts.empty()) return Refuse(console, "No ADDRESS given.");
+  for (const std::string& list : lists) {
+    if (list.find_first_not_of(' ') == std::string::npos) {
+      return Refuse(console, "Bad LIST: " + list);
+    }
+  }
+  std::vector<NodeAddress> addresses(address_texts.size());
+  for (std::size_t i = 0; i < address_texts.size(); ++i) {
+    if (!ParseStrictAddress(address_texts[i], &addresses[i])) {
+      return Refuse(console, "Bad ADDRESS: " + address_texts[i]);
+    }
+  }
+
+  Settings settings;
+  if (DosError e = LoadSettings(files, &settings); e != kOk) {
+    return CannotRead(console, kControlFileName, e);
+  }
+  std::vector<ListForm> forms;
+  if (DosError e = ReadListForms(files, lists, &forms); e != kOk) {
+    return CannotRead(console, kRulesFileName, e);
+  }
+  std::vector<ListFilter> filters(lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (DosError e = ReadListFilter(files, lists[i], forms[i],
+                                    settings.own_address, &filters[i]);
+        e != kOk) {
+      return CannotRead(console, lists[i], e);
+    }
+  }
+  for (const NodeAddress& address : addresses) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      if (!ListRefuses(filters[i], address)) continue;
+      IgnoreError(console.WriteLine(
+          FormatAddress(address) +
+          (filters[i].negated ? " is not allowed by " : " is on ") + lists[i]));
+      return kGateRefused;
+    }
+  }
+  return kGateLetIn;
+}
+
+}  // namespace horax

@@ -1,0 +1,299 @@
+#include "run/gate_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "run/strict_arguments.h"
+#include "support/bytes.h"
+#include "support/fake_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace horax {
+namespace {
+
+struct Result {
+  int code;
+  std::string console;
+};
+
+Result RunTool(FileSystem& files, const std::vector<std::string>& args) {
+  RecordingConsole console;
+  int code = RunGateTool(args, files, console);
+  return {code, console.text()};
+}
+
+// What the gate answers for each address, one list at a time.
+struct Case {
+  const char* what;
+  std::vector<std::string> rules;            // HORAX.LIM, none when empty
+  std::map<std::string, std::string> lists;  // name => content
+  std::string list;                          // the list asked about
+  bool negated;                              // ... is read as negated
+  std::vector<std::string> refused;          // addresses and the line for each
+  std::vector<std::string> let_in;
+};
+
+TEST(GateToolTest, WhichAddressesAListRefuses) {
+  const Case cases[] = {
+      {"a plain list refuses the addresses on it",
+       {"LIST OVER.LST", "LIMITALL ALL 60"},
+       {{"OVER.LST", Dos({" 2:5020/1000.0", " 2:5030/7.1"})}},
+       "OVER.LST",
+       false,
+       {"2:5020/1000", "2:5030/7.1"},
+       {"2:5020/1001", "2:5020/1000.1", "2:5030/7"}},
+      {"a negated list refuses whom it does not allow",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", Dos({"All", " !2:5020/1000.0"})}},
+       "FREE.LST",
+       true,
+       {"2:5020/1000"},
+       {"2:5020/2000", "1:1/1.1"}},
+      {"a negated list with only its All line refuses nobody",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", Dos({"All"})}},
+       "FREE.LST",
+       true,
+       {},
+       {"2:5020/1000", "65535:65535/65535.65535"}},
+      {"a negated list whose group entry allows an address again",
+       {"!LIST FREE.LST", "GROUPALL 2:5020/1000.* !2:5020/1000.0 60"},
+       {{"FREE.LST", Dos({"All", "  !2:5020/1000.* 2:5020/1000.0"})}},
+       "FREE.LST",
+       true,
+       {"2:5020/1000.1", "2:5020/1000.65535"},
+       {"2:5020/1000", "2:5020/1001.1"}},
+      {"the last word that matches decides in the whole negated list",
+       {"!LIST FREE.LST", "LIMITALL ALL 60",
+        "GROUPALL 2:5020/1000.* !2:5020/1000.0 60"},
+       {{"FREE.LST",
+         Dos({"All", " !2:5020/1000.0", "  !2:5020/1000.* 2:5020/1000.0"})}},
+       "FREE.LST",
+       true,
+       {"2:5020/1000.3"},
+       {"2:5020/1000"}},
+      {"group entries with a prefix and masks completed from ADDRESS",
+       {"LIST GROUPS.LST", "PREFIX HOLD", "GROUPIN 1000.* !1000.0 60",
+        "GROUPOUT :5030/* 60"},
+       {{"GROUPS.LST", Dos({"HOLD  1000.* !1000.0", "HOLD  :5030/*"})}},
+       "GROUPS.LST",
+       false,
+       {"2:5020/1000.3", "2:5030/5"},
+       {"2:5020/1000", "2:5030/1000.3", "2:5030/5.1", "3:5030/5"}},
+      {"a prefix with blanks, and entries of two prefixes",
+       {"LIST OVER.LST", "LIMITALL 1000 60", "PREFIX Hold Poll",
+        "LIMITALL 2000 60", "PREFIX", "LIMITALL 3000 60"},
+       {{"OVER.LST",
+         Dos({" 2:5020/1000.0", "Hold Poll 2:5020/2000.0", " 2:5020/3000.0"})}},
+       "OVER.LST",
+       false,
+       {"2:5020/1000", "2:5020/2000", "2:5020/3000"},
+       {"2:5020/1234"}},
+      {"a line of a prefix no rule of the list uses is no entry",
+       {"LIST OVER.LST", "LIMITALL ALL 60", "LIST OTHER.LST", "PREFIX HOLD",
+        "LIMITALL ALL 60"},
+       {{"OVER.LST", Dos({"HOLD 2:5020/1000.0", "All", "2:5020/2000.0",
+                          " 2:5020/3000.0"})}},
+       "OVER.LST",
+       false,
+       {"2:5020/3000"},
+       {"2:5020/1000", "2:5020/2000"}},
+      {"the rules before the first LIST line write to HORAX.LST",
+       {"PREFIX P", "LIMITALL ALL 60", "!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"HORAX.LST", Dos({"P 2:5020/1000.0"})}},
+       "HORAX.LST",
+       false,
+       {"2:5020/1000"},
+       {"2:5020/2000"}},
+      {"a list named in another letter case is the same list",
+       {"!LIST free.lst", "LIMITALL ALL 60"},
+       {{"FREE.LST", Dos({"All", " !2:5020/1000.0"})}},
+       "Free.Lst",
+       true,
+       {"2:5020/1000"},
+       {"2:5020/2000"}},
+      {"a list HORAX.LIM does not name is plain, without a prefix",
+       {"LIST OVER.LST", "LIMITALL ALL 60"},
+       {{"BAN.LST", Dos({" 2:5020/666.0", " 2:5030/*.*"})}},
+       "BAN.LST",
+       false,
+       {"2:5020/666", "2:5030/1.1"},
+       {"2:5020/667"}},
+      {"without HORAX.LIM every list is plain, without a prefix",
+       {},
+       {{"FREE.LST", Dos({"All", " !2:5020/1000.0", " 2:5020/2000.0"})}},
+       "FREE.LST",
+       false,
+       {"2:5020/2000"},
+       {"2:5020/1000", "2:5020/3000"}},
+      {"a missing list refuses nobody",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {},
+       "FREE.LST",
+       true,
+       {},
+       {"2:5020/1000"}},
+      {"an empty negated list, a file just being made, refuses nobody",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", ""}},
+       "FREE.LST",
+       true,
+       {},
+       {"2:5020/1000"}},
+      {"a list without a line end and with a Ctrl-Z after its text",
+       {"LIST OVER.LST", "LIMITALL ALL 60"},
+       {{"OVER.LST", " 2:5020/1000.0\r\n 2:5020/2000.0\x1A 2:5020/3000.0"}},
+       "OVER.LST",
+       false,
+       {"2:5020/1000", "2:5020/2000"},
+       {"2:5020/3000"}},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+    if (!c.rules.empty()) {
+      std::string rules;
+      for (const std::string& line : c.rules) rules += line + "\r\n";
+      files.SetFile("HORAX.LIM", rules);
+    }
+    for (const auto& [name, content] : c.lists) files.SetFile(name, content);
+    const std::vector<std::string> before = files.FileNames();
+    for (const std::string& address : c.refused) {
+      Result r = RunTool(files, {c.list, "--", address});
+      EXPECT_EQ(r.code, kGateRefused) << c.what << ": " << address;
+      NodeAddress parsed;
+      ASSERT_TRUE(ParseStrictAddress(address, &parsed)) << address;
+      std::string expected = FormatAddress(parsed) +
+                             (c.negated ? " is not allowed by " : " is on ") +
+                             c.list + "\n";
+      EXPECT_EQ(r.console, expected) << c.what;
+    }
+    for (const std::string& address : c.let_in) {
+      Result r = RunTool(files, {c.list, "--", address});
+      EXPECT_EQ(r.code, kGateLetIn) << c.what << ": " << address;
+      EXPECT_EQ(r.console, "") << c.what;
+    }
+    EXPECT_EQ(files.FileNames(), before) << c.what;
+    EXPECT_EQ(files.open_files(), 0) << c.what;
+  }
+}
+
+TEST(GateToolTest, TheLineNamesTheFirstRefusedAddressAndItsList) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 60",
+                                  "!LIST FREE.LST", "LIMITALL ALL 60"}));
+  files.SetFile("OVER.LST", Dos({" 2:5020/2000.0"}));
+  files.SetFile("FREE.LST", Dos({"All", " !2:5020/3000.0", " !2:5020/2000.0"}));
+  const std::vector<std::string> lists{"MISSING.LST", "OVER.LST", "FREE.LST"};
+  auto ask = [&](std::vector<std::string> addresses) {
+    std::vector<std::string> args = lists;
+    args.push_back("--");
+    args.insert(args.end(), addresses.begin(), addresses.end());
+    return RunTool(files, args);
+  };
+  Result r = ask({"2:5020/1000", "2:5020/3000", "2:5020/2000"});
+  EXPECT_EQ(r.code, kGateRefused);
+  EXPECT_EQ(r.console, "2:5020/3000.0 is not allowed by FREE.LST\n");
+  r = ask({"2:5020/2000", "2:5020/3000"});
+  EXPECT_EQ(r.code, kGateRefused);
+  EXPECT_EQ(r.console, "2:5020/2000.0 is on OVER.LST\n");
+  r = ask({"2:5020/1000", "2:5020/1000.1"});
+  EXPECT_EQ(r.code, kGateLetIn);
+  EXPECT_EQ(r.console, "");
+}
+
+TEST(GateToolTest, MasksAreCompletedFromTheOwnAddressOfHoraxCtl) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"; another node", "ADDRESS 3:100/1.0"}));
+  files.SetFile("HORAX.LIM", Dos({"LIST GROUPS.LST", "GROUPALL 5 60"}));
+  files.SetFile("GROUPS.LST", Dos({"  5", "  .", "  /7"}));
+  EXPECT_EQ(RunTool(files, {"GROUPS.LST", "--", "3:100/5"}).code, kGateRefused);
+  EXPECT_EQ(RunTool(files, {"GROUPS.LST", "--", "3:100/1"}).code, kGateRefused);
+  EXPECT_EQ(RunTool(files, {"GROUPS.LST", "--", "3:100/7"}).code, kGateRefused);
+  EXPECT_EQ(RunTool(files, {"GROUPS.LST", "--", "2:5020/5"}).code, kGateLetIn);
+  EXPECT_EQ(RunTool(files, {"GROUPS.LST", "--", "3:100/5.1"}).code, kGateLetIn);
+}
+
+TEST(GateToolTest, BadArgumentsShowTheUsageAndEndWith2) {
+  const std::string usage =
+      "Usage: horax-gate LIST [LIST ...] -- ADDRESS [ADDRESS ...]\n"
+      "Tells whether one of the list files refuses one of the addresses, read\n"
+      "as HORAX.CTL and HORAX.LIM of the current directory, the node\n"
+      "directory, make them: a plain list refuses the addresses its entries\n"
+      "select, a negated list those it does not allow; a missing list nobody.\n"
+      "  LIST     a list file, named as in HORAX.LIM\n"
+      "  ADDRESS  zone:net/node or zone:net/node.point\n"
+      "Exit codes: 0 none refused, 1 refused (one line says which), 2 bad\n"
+      "arguments or a file that cannot be read.\n";
+  struct BadCase {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const BadCase cases[] = {
+      {{}, "No -- between lists and addresses."},
+      {{"OVER.LST", "2:5020/1000"}, "No -- between lists and addresses."},
+      {{"--", "2:5020/1000"}, "No LIST given."},
+      {{"OVER.LST", "--"}, "No ADDRESS given."},
+      {{" ", "--", "2:5020/1000"}, "Bad LIST:  "},
+      {{"OVER.LST", "--", "2:5020/1000", "--"}, "Bad ADDRESS: --"},
+      {{"OVER.LST", "--", "2:5020/1000@fidonet"},
+       "Bad ADDRESS: 2:5020/1000@fidonet"},
+      {{"OVER.LST", "--", "2:5020/70000"}, "Bad ADDRESS: 2:5020/70000"},
+      {{"OVER.LST", "--", "2:5020/*"}, "Bad ADDRESS: 2:5020/*"},
+      {{"OVER.LST", "--", "2:5020/1;touch x"}, "Bad ADDRESS: 2:5020/1;touch x"},
+      {{"OVER.LST", "--", ""}, "Bad ADDRESS: "},
+  };
+  for (const BadCase& c : cases) {
+    FakeFileSystem files;
+    files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+    files.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
+    Result r = RunTool(files, c.args);
+    EXPECT_EQ(r.code, kGateFailed) << c.complaint;
+    EXPECT_EQ(r.console, c.complaint + "\n" + usage);
+  }
+  for (const char* word : {"-h", "--help", "/?"}) {
+    FakeFileSystem files;
+    Result r = RunTool(files, {word});
+    EXPECT_EQ(r.code, kGateLetIn) << word;
+    EXPECT_EQ(r.console, usage) << word;
+  }
+}
+
+TEST(GateToolTest, AFileThatCannotBeReadEndsWith2) {
+  struct FaultCase {
+    FileOp op;
+    const char* name;
+    DosError error;
+    std::string line;
+  };
+  const FaultCase cases[] = {
+      {FileOp::kOpen, "HORAX.CTL", kFileNotFound,
+       "Cannot read HORAX.CTL (error 2)."},
+      {FileOp::kOpen, "HORAX.LIM", kAccessDenied,
+       "Cannot read HORAX.LIM (error 5)."},
+      {FileOp::kRead, "HORAX.LIM", kAccessDenied,
+       "Cannot read HORAX.LIM (error 5)."},
+      {FileOp::kOpen, "OVER.LST", kAccessDenied,
+       "Cannot read OVER.LST (error 5)."},
+      {FileOp::kRead, "OVER.LST", kReadPastEnd,
+       "Cannot read OVER.LST (error 100)."},
+  };
+  for (const FaultCase& c : cases) {
+    FakeFileSystem base;
+    base.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+    base.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 60"}));
+    base.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
+    FaultyFileSystem files(base);
+    files.FailOn(c.op, c.name, c.error);
+    Result r = RunTool(files, {"OVER.LST", "--", "2:5020/1000"});
+    EXPECT_EQ(r.code, kGateFailed) << c.line;
+    EXPECT_EQ(r.console, c.line + "\n");
+    EXPECT_EQ(base.open_files(), 0) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace horax

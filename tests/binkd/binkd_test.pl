@@ -1,0 +1,640 @@
+#!/usr/bin/perl
+# The binkd hook of examples/binkd with the real binkd: binkd nodes on
+# 127.0.0.1 in fresh temporary directories, one of them with HORAX behind
+# its hook, the others calling it or being called.
+#   perl binkd_test.pl SOURCE_DIR PROGRAMS_DIR BINKD
+use strict;
+use warnings;
+
+use File::Path qw(make_path remove_tree);
+use File::Temp qw(tempdir);
+use IO::Socket::INET;
+use POSIX ();
+use Test::More;
+use Time::HiRes ();
+
+my ($source, $programs, $binkd) = @ARGV;
+die "usage: perl binkd_test.pl SOURCE_DIR PROGRAMS_DIR BINKD\n"
+    unless defined $binkd;
+my $hook = "$source/examples/binkd/horax.pl";
+my $main_pid = $$;
+my $root = tempdir('horax-binkd-XXXXXX', TMPDIR => 1);
+my %running;  # pid => what it is, for every process still to be ended
+
+# Every process started here is ended here, whatever happens.
+END {
+  local $?;  # the test's own exit code, not that of an ended process
+  if ($$ == $main_pid) {
+    StopProcess($_) for keys %running;
+    remove_tree($root) if defined $root && -d $root;
+  }
+}
+$SIG{INT} = $SIG{TERM} = $SIG{HUP} = sub { exit 2 };
+$SIG{ALRM} = sub { die "the binkd test ran out of its 120 seconds\n" };
+alarm 120;
+
+# --- processes -----------------------------------------------------------
+
+# Starts the program in a process group of its own, output into the file.
+sub StartProcess {
+  my ($output, @argv) = @_;
+  my $pid = fork();
+  die "fork: $!" unless defined $pid;
+  if ($pid == 0) {
+    eval {
+      POSIX::setpgid(0, 0);
+      open STDIN, '<', '/dev/null';
+      open STDOUT, '>>', $output;
+      open STDERR, '>&', \*STDOUT;
+      exec { $argv[0] } @argv;
+    };
+    POSIX::_exit(127);
+  }
+  POSIX::setpgid($pid, $pid);  # whichever of the two comes first
+  $running{$pid} = "@argv";
+  return $pid;
+}
+
+# Waits up to `seconds` for the process; undef when it is still running,
+# its exit status otherwise.
+sub WaitProcess {
+  my ($pid, $seconds) = @_;
+  my $deadline = Time::HiRes::time() + $seconds;
+  while (1) {
+    my $got = waitpid($pid, POSIX::WNOHANG());
+    if ($got == $pid || $got == -1) {
+      delete $running{$pid};
+      return $got == $pid ? $? : -1;
+    }
+    return undef if Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.02);
+  }
+}
+
+# Ends the process and whatever it started (its process group): TERM, then
+# KILL when it is still there after two seconds.
+sub StopProcess {
+  my ($pid) = @_;
+  return unless exists $running{$pid};
+  kill 'TERM', -$pid;
+  kill 'TERM', $pid;
+  return if defined WaitProcess($pid, 2);
+  kill 'KILL', -$pid;
+  kill 'KILL', $pid;
+  WaitProcess($pid, 5);
+}
+
+sub FreePort {
+  my $socket = IO::Socket::INET->new(
+      LocalAddr => '127.0.0.1', LocalPort => 0, Proto => 'tcp',
+      Listen => 1, ReuseAddr => 1) or die "no free port: $!";
+  my $port = $socket->sockport;
+  close $socket;
+  return $port;
+}
+
+sub ReadFile {
+  my ($name) = @_;
+  open my $in, '<:raw', $name or return undef;
+  local $/;
+  my $content = <$in>;
+  close $in;
+  return $content;
+}
+
+sub WriteFile {
+  my ($name, $content) = @_;
+  open my $out, '>:raw', $name or die "$name: $!";
+  print $out $content;
+  close $out or die "$name: $!";
+}
+
+# Waits up to `seconds` until the file has `count` lines matching the
+# pattern; returns how many it has.
+sub WaitForLines {
+  my ($file, $pattern, $count, $seconds) = @_;
+  my $deadline = Time::HiRes::time() + $seconds;
+  while (1) {
+    my $text = ReadFile($file);
+    my $have = defined $text ? () = $text =~ /$pattern/g : 0;
+    return $have if $have >= $count || Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.05);
+  }
+}
+
+# --- nodes ---------------------------------------------------------------
+
+my $case_number = 0;
+
+sub NewCase {
+  my ($name) = @_;
+  my $dir = sprintf('%s/%d-%s', $root, ++$case_number, $name);
+  make_path($dir);
+  return $dir;
+}
+
+# HORAX's node directory with its rules, and the history directory: beside
+# it, or the node directory itself with `in_node` (SYSPATH .).
+sub MakeHoraxNode {
+  my ($case, %h) = @_;
+  my $node = "$case/horax";
+  my $history = $h{in_node} ? $node : "$case/hist";
+  make_path($node, $history);
+  my $crlf = sub { join '', map { "$_\r\n" } @_ };
+  WriteFile("$node/HORAX.CTL", $crlf->(
+      'ADDRESS 2:5020/1234.0', 'SYSPATH ' . ($h{in_node} ? '.' : $history),
+      'LOG HORAX.LOG', 'FLAG LIMITS.FLG'));
+  WriteFile("$node/HORAX.LIM", $crlf->(@{$h{rules}}));
+  return { node => $node, history => $history };
+}
+
+# The lines of examples/binkd/horax.inc for this node: its paths in place
+# of Debian's, and the lists to enforce.
+sub ExampleLines {
+  my ($horax, $lists) = @_;
+  my $text = ReadFile("$source/examples/binkd/horax.inc") // die;
+  $text =~ s{^perl-hooks /usr/share/horax/binkd/horax.pl$}{perl-hooks $hook}m
+      or die 'horax.inc loads no hook';
+  $text =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
+  $text =~ s{^perl-var horax-bin /usr/bin$}{perl-var horax-bin $programs}m
+      or die 'horax.inc names no horax-bin';
+  $text =~ s{^perl-var horax-lists \S+$}{perl-var horax-lists $lists}m
+      or die 'horax.inc names no horax-lists';
+  return [split /\n/, $text];
+}
+
+# A binkd node: its directory, binkd.cfg and log. Settings: address,
+# port (listens there when given), links ([address, port or undef,
+# password or '-'] each), rate (bytes a second it sends at), horax (the
+# perl-var values of the hook, which it loads when given), lines (more
+# lines of binkd.cfg).
+sub MakeNode {
+  my ($case, $name, %n) = @_;
+  my $dir = "$case/$name";
+  make_path("$dir/out", "$dir/in");
+  my @cfg = (
+      "log $dir/binkd.log", 'loglevel 4', "domain fidonet $dir/out 2",
+      "address $n{address}\@fidonet", "sysname $name", 'sysop test',
+      'location test', 'nodeinfo 115200,TCP,BINKP', "inbound $dir/in",
+      "inbound-nonsecure $dir/in");
+  push @cfg, "iport $n{port}", "listen 127.0.0.1:$n{port}" if $n{port};
+  push @cfg, "limit-rate all $n{rate} *" if $n{rate};
+  for my $link (@{$n{links} || []}) {
+    my ($address, $port, $password) = @$link;
+    my $host = defined $port ? "127.0.0.1:$port" : '-';
+    push @cfg, "node $address\@fidonet $host $password";
+  }
+  if ($n{horax}) {
+    push @cfg, "perl-hooks $hook", 'perl-strict';
+    for my $var (sort keys %{$n{horax}}) {
+      push @cfg, "perl-var horax-$var $n{horax}{$var}";
+    }
+  }
+  push @cfg, @{$n{lines} || []};
+  WriteFile("$dir/binkd.cfg", join('', map { "$_\n" } @cfg));
+  return { %n, name => $name, dir => $dir, cfg => "$dir/binkd.cfg",
+           log => "$dir/binkd.log" };
+}
+
+# The hook's perl-var values for a HORAX node, with `extra` added.
+sub HookVars {
+  my ($horax, %extra) = @_;
+  return { node => $horax->{node}, history => $horax->{history},
+           bin => $programs, task => 1, timeout => 20, %extra };
+}
+
+# Puts a file of `size` random bytes into the node's outbound for the
+# address (zone 2, no point), to be sent at the node's rate.
+sub QueueFile {
+  my ($node, $address, $size) = @_;
+  my ($net, $number) = $address =~ m{:(\d+)/(\d+)} or die $address;
+  my $data = "$node->{dir}/data-$net-$number.bin";
+  WriteFile($data, join '', map { chr(int(rand(256))) } 1 .. $size);
+  WriteFile(sprintf('%s/out/%04x%04x.flo', $node->{dir}, $net, $number),
+            "$data\n");
+}
+
+# Runs the node's binkd as a server until the case ends.
+sub StartServer {
+  my ($node) = @_;
+  my $pid = StartProcess("$node->{dir}/stdout", $binkd, '-q', '-s',
+                         $node->{cfg});
+  $node->{pid} = $pid;
+  my $up = WaitForLines($node->{log}, qr/servmgr listen on/, 1, 10);
+  die "binkd of $node->{name} did not start:\n" . (ReadFile($node->{log}) // '')
+      unless $up;
+  return $node;
+}
+
+# Starts a call of the node to `address`: binkd polls it once and ends.
+sub StartPoll {
+  my ($node, $address) = @_;
+  my $started = Time::HiRes::time();
+  my $pid = StartProcess("$node->{dir}/stdout", $binkd, '-q', '-p', '-P',
+                         $address, $node->{cfg});
+  return { pid => $pid, started => $started, node => $node };
+}
+
+# Waits for the call to end; its wall time in seconds.
+sub FinishPoll {
+  my ($poll) = @_;
+  my $status = WaitProcess($poll->{pid}, 20);
+  if (!defined $status) {
+    StopProcess($poll->{pid});
+    die "the call of $poll->{node}{name} did not end within 20 seconds\n";
+  }
+  return Time::HiRes::time() - $poll->{started};
+}
+
+sub Poll {
+  my ($node, $address) = @_;
+  return FinishPoll(StartPoll($node, $address));
+}
+
+# Waits until the server has ended `count` sessions (binkd logs the exit
+# code of each session's process, after its hooks have run).
+sub WaitForSessions {
+  my ($server, $count) = @_;
+  my $have = WaitForLines($server->{log}, qr/\[$server->{pid}\] rc\(\d+\)=/,
+                          $count, 20);
+  die "$server->{name} ended $have sessions, not $count\n" if $have < $count;
+}
+
+# --- HORAX's files -------------------------------------------------------
+
+# The records of HORAX.DAT: "zone:net/node.point" => [in, out, total].
+sub Totals {
+  my ($horax) = @_;
+  my $bytes = ReadFile("$horax->{node}/HORAX.DAT");
+  return undef unless defined $bytes;
+  my %totals;
+  for (my $at = 0; $at + 20 <= length $bytes; $at += 20) {
+    my ($zone, $net, $node, $point, @times) =
+        unpack('v4 l<3', substr($bytes, $at, 20));
+    $totals{"$zone:$net/$node.$point"} = \@times;
+  }
+  return \%totals;
+}
+
+# The sessions of T-HIST.$01: [address, seconds, "in" or "out"] each.
+sub History {
+  my ($horax) = @_;
+  my $bytes = ReadFile("$horax->{history}/T-HIST.\$01");
+  return undef unless defined $bytes;
+  my @sessions;
+  for (my $at = 2; $at + 100 <= length $bytes; $at += 100) {
+    my $record = substr($bytes, $at, 100);
+    my ($zone, $net, $node, $point) = unpack('v4', $record);
+    my $seconds = unpack('l<', substr($record, 12, 4));
+    my $flags = unpack('v', substr($record, 26, 2));
+    push @sessions, ["$zone:$net/$node.$point", $seconds,
+                     $flags & 1 ? 'in' : 'out'];
+  }
+  return \@sessions;
+}
+
+sub Show {
+  my ($node) = @_;
+  my $log = ReadFile($node->{log}) // '(no log)';
+  $log =~ s/\r//g;
+  return "--- $node->{log}\n$log";
+}
+
+# --- a remote that says what it likes ------------------------------------
+
+# A binkp client that presents the given address text and password and
+# returns the commands it got back ("OK secure", "ERR Bad address", ...).
+# Logged in, it ends the session, or with `drop` just closes the line.
+sub FakeCall {
+  my ($port, $addresses, $password, $drop) = @_;
+  my $socket = IO::Socket::INET->new(
+      PeerAddr => '127.0.0.1', PeerPort => $port, Proto => 'tcp',
+      Timeout => 5) or die "cannot connect to $port: $!";
+  my $send = sub {
+    my ($id, $text) = @_;
+    my $data = chr($id) . $text;
+    syswrite $socket, pack('n', 0x8000 | length $data) . $data;
+  };
+  my %names = (0 => 'NUL', 1 => 'ADR', 2 => 'PWD', 4 => 'OK', 5 => 'EOB',
+               7 => 'ERR', 8 => 'BSY');
+  $send->(0, 'SYS fake');
+  $send->(0, 'VER fake/1.0 binkp/1.0');
+  $send->(1, $addresses);
+  $send->(2, $password);
+  my @got;
+  my $deadline = Time::HiRes::time() + 10;
+  my $read = sub {
+    my ($size) = @_;
+    my $buffer = '';
+    while (length $buffer < $size) {
+      my $left = $deadline - Time::HiRes::time();
+      return undef if $left <= 0;
+      my $bits = '';
+      vec($bits, fileno($socket), 1) = 1;
+      next unless select(my $ready = $bits, undef, undef, $left) > 0;
+      my $n = sysread($socket, $buffer, $size - length $buffer,
+                      length $buffer);
+      return undef unless $n;
+    }
+    return $buffer;
+  };
+  while (defined(my $header = $read->(2))) {
+    my $size = unpack('n', $header);
+    my $data = $read->($size & 0x7fff);
+    last unless defined $data;
+    next unless $size & 0x8000;
+    my $id = ord $data;
+    next if $id == 0;
+    push @got, ($names{$id} // $id) . ' ' . substr($data, 1);
+    last if $id == 4 && $drop;
+    $send->(5, '') if $id == 4;  # logged in: nothing to send, end
+    last if $id == 5 || $id == 7 || $id == 8;
+  }
+  close $socket;
+  return \@got;
+}
+
+# --- the hook's address check, without binkd -----------------------------
+
+subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
+  our %config;
+  no warnings 'once';
+  local *main::Log = sub {};
+  my $loaded = do $hook;
+  ok($loaded, 'the hook compiles') or diag($@ || $!);
+  my @cases = (
+      ['2:5020/1000@fidonet', '2:5020/1000'],
+      ['2:5020/1000.1@fidonet', '2:5020/1000.1'],
+      ['2:5020/1000', '2:5020/1000'],
+      ['65535:65535/65535.65535', '65535:65535/65535.65535'],
+      ['0:0/0', '0:0/0'],
+      ['2:5020/70000@fidonet', undef],
+      ['2:99999/1', undef],
+      ['2:5020/7.65536', undef],
+      ['2:5020/000001', undef],
+      ['2:5020/1000' . "\n", undef],
+      ['2:5020/1000@fidonet' . "\n", undef],
+      ["2:5020/1\x{663}", undef],
+      ['2:5020/1;touch x', undef],
+      ['2:5020/1$(touch x)', undef],
+      ['2:5020/1@a b', undef],
+      ['2:5020/1@dom`x`', undef],
+      ['2:5020', undef],
+      ['5020/1000', undef],
+      ['2:5020/1000.', undef],
+      ['2:5020/1.2.3', undef],
+      ['-1:5020/9', undef],
+      ['', undef],
+  );
+  for my $case (@cases) {
+    my ($text, $expected) = @$case;
+    (my $shown = $text) =~ s/([^\x20-\x7e])/sprintf('\\x{%x}', ord $1)/ge;
+    is(StrictAddress($text), $expected, "address '$shown'");
+  }
+};
+
+# --- cases with binkd ----------------------------------------------------
+
+subtest 'an inbound and an outbound session, each with its own seconds' => sub {
+  my $case = NewCase('in-out');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my ($port_a, $port_b) = (FreePort(), FreePort());
+  my $theirs = StartServer(MakeNode($case, 'b', address => '2:5020/1000',
+      port => $port_b, links => [['2:5020/1234', undef, 'pw1000']]));
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port_a, rate => 10000, horax => HookVars($horax),
+      links => [['2:5020/1000', $port_b, 'pw1000'],
+                ['2:5020/2000', undef, 'pw2000']]));
+  my $c = MakeNode($case, 'c', address => '2:5020/2000', rate => 10000,
+      links => [['2:5020/1234', $port_a, 'pw2000']]);
+  QueueFile($c, '2:5020/1234', 10000);   # one second inbound
+  QueueFile($ours, '2:5020/1000', 30000);   # three seconds outbound
+
+  my $inbound = StartPoll($c, '2:5020/1234');
+  my $outbound = StartPoll($ours, '2:5020/1000');
+  my $in_wall = FinishPoll($inbound);
+  my $out_wall = FinishPoll($outbound);
+  WaitForSessions($ours, 1);
+
+  my $history = History($horax) // [];
+  my $totals = Totals($horax) // {};
+  my %seconds = map { $_->[0] => $_->[1] } @$history;
+  is_deeply([sort map { "$_->[0] $_->[2]" } @$history],
+            ['2:5020/1000.0 out', '2:5020/2000.0 in'],
+            'the history has the outbound and the inbound session')
+      or diag(Show($ours));
+  my $in = $seconds{'2:5020/2000.0'} // -1;
+  my $out = $seconds{'2:5020/1000.0'} // -1;
+  ok($in >= 1 && $in <= int($in_wall) + 1,
+     "inbound: $in seconds for a call of $in_wall s");
+  ok($out >= 3 && $out <= int($out_wall) + 1,
+     "outbound: $out seconds for a call of $out_wall s");
+  is_deeply($totals, {'2:5020/2000.0' => [$in, 0, $in],
+                      '2:5020/1000.0' => [0, $out, $out]},
+            'HORAX.DAT: each address with its own seconds and direction');
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: outbound session of $out s with 2:5020\/1000 accounted/,
+       "binkd's log tells of the outbound session");
+};
+
+subtest 'sessions that end together are each accounted once' => sub {
+  my $case = NewCase('together');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $port = FreePort();
+  my @remotes = ('2:5020/3000', '2:5020/4000', '2:5020/5000');
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax),
+      links => [map { [$_, undef, 'pw'] } @remotes]));
+  my @callers;
+  for my $address (@remotes) {
+    (my $name = $address) =~ s{.*/}{r};
+    my $node = MakeNode($case, $name, address => $address, rate => 10000,
+                        links => [['2:5020/1234', $port, 'pw']]);
+    QueueFile($node, '2:5020/1234', 20000);  # two seconds each
+    push @callers, $node;
+  }
+  my @polls = map { StartPoll($_, '2:5020/1234') } @callers;
+  my @walls = map { FinishPoll($_) } @polls;
+  WaitForSessions($ours, scalar @remotes);
+
+  my $history = History($horax) // [];
+  is_deeply([sort map { $_->[0] } @$history],
+            [map { "$_.0" } @remotes],
+            'the history has each session once') or diag(Show($ours));
+  my %expected = map { $_->[0] => [$_->[1], 0, $_->[1]] } @$history;
+  is_deeply(Totals($horax), \%expected,
+            'HORAX.DAT: each address charged with its own session once');
+  my ($longest) = sort { $b <=> $a } @walls;
+  for my $session (@$history) {
+    ok($session->[1] >= 2 && $session->[1] <= int($longest) + 1,
+       "$session->[0]: $session->[1] seconds");
+  }
+};
+
+subtest 'which inbound sessions are accounted, and for which address' => sub {
+  my $case = NewCase('inbound');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax),
+      links => [['2:5020/6002', undef, 'pw6002']]));
+  my $d = MakeNode($case, 'd', address => '2:5020/6000',
+                   links => [['2:5020/1234', $port, '-']]);
+  Poll($d, '2:5020/1234');
+  WaitForSessions($ours, 1);
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: inbound session of \d+ s not accounted: the session was not password-protected/,
+       "a session without a password is not accounted; binkd's log says why")
+      or diag(Show($ours));
+  ok(!-e "$horax->{history}/T-HIST.\$01", '... and nothing is written');
+
+  # One after the other: until the server's session has ended, binkd holds
+  # the address busy.
+  my @answers;
+  for my $call (['2:5020/6001 2:5020/6002 2:5020/6003', 'pw6002'],
+                ['2:5020/6002', 'wrong'], ['2:5020/6002', 'pw6002', 'drop']) {
+    push @answers, FakeCall($port, @$call);
+    WaitForSessions($ours, 1 + @answers);
+  }
+  like($answers[1][-1] // '', qr/^ERR/, 'a wrong password gets no login');
+  my $history = History($horax) // [];
+  is_deeply([map { "$_->[0] $_->[2]" } @$history],
+            ['2:5020/6002.0 in', '2:5020/6002.0 in'],
+            'of three AKAs the one with the password is charged, once; a '
+            . 'session dropped after the login is accounted; one with a '
+            . 'wrong password is not') or diag(Show($ours));
+  my $seconds = 0;
+  $seconds += $_->[1] for @$history;
+  is_deeply(Totals($horax), {'2:5020/6002.0' => [$seconds, 0, $seconds]},
+            'HORAX.DAT holds that address only');
+};
+
+subtest 'hostile addresses change nothing and run nothing' => sub {
+  my $case = NewCase('hostile');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  # Each program leaves a mark when it is run, then runs the real one.
+  my $bin = "$case/bin";
+  make_path($bin);
+  for my $program (qw(horax horax-session horax-gate)) {
+    WriteFile("$bin/$program", "#!/bin/sh\n: >'$case/ran-$program'\n"
+              . "exec '$programs/$program' \"\$\@\"\n");
+    chmod 0755, "$bin/$program";
+  }
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, bin => $bin, lists => 'OVER.LST'),
+      links => [['2:5020/70000', undef, 'pw70000'],
+                ['2:99999/1', undef, 'pw99999']]));
+  my $marker = "$case/injected";
+  my @calls = (
+      ["2:5020/1000;touch\${IFS}$marker\@fidonet", '-'],
+      ["2:5020/1\$(touch\${IFS}$marker)", '-'],
+      ["2:5020/1`touch\${IFS}$marker`", '-'],
+      ["2:5020/1\@dom|touch\${IFS}$marker", '-'],
+      ['2:5020/70000', 'pw70000'],
+      ['2:99999/1@fidonet 2:5020/7.65536', 'pw99999'],
+  );
+  my @answers = map { FakeCall($port, @$_) } @calls;
+  WaitForSessions($ours, scalar @calls);
+  my $log = ReadFile($ours->{log}) // '';
+  ok(!-e $marker, 'no shell ran the text of an address');
+  ok(!-e "$case/ran-$_", "$_ was not run")
+      for qw(horax horax-session horax-gate);
+  ok(!-e "$horax->{history}/T-HIST.\$01", 'no history file');
+  ok(!-e "$horax->{node}/HORAX.DAT", 'no HORAX.DAT');
+  ok(!-e "$horax->{node}/HORAX.LOG", 'HORAX did not run');
+  like($answers[4][-1] // '', qr/^(OK|EOB)/,
+       'binkd let the out-of-range address in with its password')
+      or diag(explain(\@answers));
+  like($log, qr/horax: inbound session of \d+ s not accounted: the remote presented no usable address with a password/,
+       'the hook says why it did not account it') or diag(Show($ours));
+  like($log, qr/horax: no address to check against the lists; let in/,
+       'nor checked it against the lists');
+};
+
+subtest 'addresses over their limits are refused at their next login' => sub {
+  my $case = NewCase('limits');
+  my $horax = MakeHoraxNode($case, in_node => 1, rules => [
+      'LIST HORAX.LST', 'LIMITALL ALL 1000000',
+      # 3000 goes on OVER.LST with its first session.
+      'LIST OVER.LST', 'LIMITALL 3000 -1',
+      # A group entry, prefixed and abbreviated: net 5030 is refused once
+      # anybody has been accounted.
+      'PREFIX HOLD', 'GROUPALL :5030/* -1', 'PREFIX',
+      # 4000 is taken off the negated FREE.LST with its first session.
+      '!LIST FREE.LST', 'LIMITALL 4000 -1']);
+  my $port = FreePort();
+  my %remote = map { $_ => FreePort() } qw(3000 4000 5000 7);
+  my $address = sub { $_[0] eq '7' ? '2:5030/7' : "2:5020/$_[0]" };
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, lines => ExampleLines($horax, 'OVER.LST,FREE.LST'),
+      links => [map { [$address->($_), $remote{$_}, "pw$_"] } keys %remote]));
+  my %node;
+  for my $r (keys %remote) {
+    $node{$r} = MakeNode($case, "r$r", address => $address->($r),
+        port => $remote{$r}, links => [['2:5020/1234', $port, "pw$r"]]);
+  }
+  my $refusals = sub {
+    my $text = ReadFile($node{$_[0]}{log}) // '';
+    return scalar(() = $text =~ /rerror: time limit reached/g);
+  };
+
+  # One call after the other, each accounted before the next one starts.
+  my $sessions = 0;
+  my $call = sub {
+    Poll($node{$_[0]}, '2:5020/1234');
+    WaitForSessions($ours, ++$sessions);
+  };
+
+  # The first round: nobody is over a limit yet.
+  $call->($_) for qw(3000 4000 5000);
+  is($refusals->($_), 0, "$_ is let in at first") for qw(3000 4000 5000);
+  is(ReadFile("$horax->{node}/OVER.LST"), " 2:5020/3000.0\r\nHOLD  :5030/*\r\n",
+     'OVER.LST: 3000 and net 5030');
+  is(ReadFile("$horax->{node}/FREE.LST"), "All\r\n !2:5020/4000.0\r\n",
+     'FREE.LST: everybody but 4000');
+
+  # The second round: those over their limits are refused.
+  $call->($_) for qw(3000 4000 5000 7);
+  is($refusals->('3000'), 1, '3000, on the plain list, is refused');
+  is($refusals->('4000'), 1, '4000, not allowed by the negated list, is refused');
+  is($refusals->('7'), 1, '2:5030/7, in the group entry, is refused');
+  is($refusals->('5000'), 0, '5000, under its limits, is let in');
+  my $log = ReadFile($ours->{log}) // '';
+  like($log, qr/horax: refused: 2:5020\/3000\.0 is on OVER\.LST/,
+       "binkd's log names the address and the list") or diag(Show($ours));
+  like($log, qr/horax: refused: 2:5020\/4000\.0 is not allowed by FREE\.LST/,
+       '... for the negated list too');
+  is_deeply([map { $_->[0] } @{History($horax) // []}],
+            ['2:5020/3000.0', '2:5020/4000.0', '2:5020/5000.0',
+             '2:5020/5000.0'],
+            'refused sessions are not accounted');
+
+  # Our own call of an address over its limit ends after the login.
+  StartServer($node{3000});
+  Poll($ours, '2:5020/3000');
+  WaitForSessions($node{3000}, 1);
+  is($refusals->('3000'), 2, 'our call of 3000 is refused as well')
+      or diag(Show($node{3000}));
+
+  # The monthly job of examples/binkd/horax.cron starts a new month.
+  my ($line) = grep { /^[^#\s]/ } split /\n/, ReadFile("$source/examples/binkd/horax.cron");
+  like(ReadFile("$source/README.md"), qr/^\Q$line\E$/m,
+       'the README shows the cron line of horax.cron');
+  my $command = (split ' ', $line, 7)[6];
+  $command =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
+  $command =~ s{\\%}{%}g;
+  local $ENV{PATH} = "$programs:$ENV{PATH}";
+  my $job = StartProcess("$case/cron.out", '/bin/sh', '-c', $command);
+  is(WaitProcess($job, 20), 0, 'the monthly job ends with 0')
+      or diag(ReadFile("$case/cron.out"));
+  my @kept = glob("$horax->{node}/stat-*.sta");
+  is(scalar @kept, 1, "last month's table is kept");
+  ok(!-e "$horax->{node}/OVER.LST", 'OVER.LST is gone');
+  is(ReadFile("$horax->{node}/FREE.LST"), "All\r\n", 'FREE.LST allows all');
+  $call->('3000');
+  is($refusals->('3000'), 2, 'in the new month 3000 is let in again');
+};
+
+done_testing();

@@ -1,0 +1,83 @@
+// Runs of the built horax-gate on the lists that the built horax writes.
+#include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "support/node_dir.h"
+
+namespace horax {
+namespace {
+
+RunResult RunTool(const NodeDir& node, const char* binary,
+                  std::vector<std::string> args) {
+  args.insert(args.begin(), binary);
+  return RunProcess(node.path(), args);
+}
+
+RunResult Gate(const NodeDir& node, std::vector<std::string> args) {
+  return RunTool(node, HORAX_GATE_BINARY_PATH, std::move(args));
+}
+
+void Session(const NodeDir& node, const std::string& address,
+             const std::string& seconds, const std::string& direction) {
+  ASSERT_EQ(RunTool(node, HORAX_SESSION_BINARY_PATH,
+                    {"T-HIST.$01", address, seconds, direction})
+                .exit_code,
+            0);
+  RunResult horax = node.RunBinary({"1"});
+  ASSERT_EQ(horax.exit_code, 0) << horax.console;
+}
+
+TEST(GateToolE2eTest, RefusesWhatHoraxPutsOnItsLists) {
+  NodeDir node;
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "SYSPATH ."}));
+  node.Write("HORAX.LIM",
+             Dos({"LIST OVER.LST", "LIMITALL ALL 600", "PREFIX HOLD",
+                  "GROUPALL :5030/*.* !:5030/9 600", "PREFIX", "!LIST FREE.LST",
+                  "LIMITALL 1000.* 600"}));
+  Session(node, "2:5020/1000.1", "900", "in");
+  Session(node, "2:5030/7", "700", "out");
+  ASSERT_EQ(node.Read("OVER.LST"),
+            Dos({" 2:5020/1000.1", " 2:5030/7.0", "HOLD  :5030/*.* !:5030/9"}));
+  ASSERT_EQ(node.Read("FREE.LST"), Dos({"All", " !2:5020/1000.1"}));
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"OVER.LST", "--", "2:5020/1000.1"},
+       1,
+       "2:5020/1000.1 is on OVER.LST\n"},
+      {{"FREE.LST", "--", "2:5020/1000.1"},
+       1,
+       "2:5020/1000.1 is not allowed by FREE.LST\n"},
+      {{"OVER.LST", "FREE.LST", "--", "2:5030/8.2"},
+       1,
+       "2:5030/8.2 is on OVER.LST\n"},
+      {{"OVER.LST", "FREE.LST", "--", "2:5020/1000", "2:5030/9"}, 0, ""},
+      {{"OVER.LST", "--", "2:5020/1000.1@fidonet"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Gate(node, c.args);
+    EXPECT_EQ(r.exit_code, c.code) << r.console;
+    if (c.code != 2) {
+      EXPECT_EQ(r.console, c.console);
+    }
+  }
+
+  // A new month: nobody is refused.
+  ASSERT_EQ(node.RunBinary({"RESET"}).exit_code, 0);
+  RunResult r = Gate(node, {"OVER.LST", "FREE.LST", "--", "2:5020/1000.1"});
+  EXPECT_EQ(r.exit_code, 0) << r.console;
+  EXPECT_EQ(r.console, "");
+
+  // Without HORAX.CTL the gate cannot tell: 2, and the mailer lets in.
+  node.Remove("HORAX.CTL");
+  r = Gate(node, {"OVER.LST", "--", "2:5020/1000.1"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.console, "Cannot read HORAX.CTL (error 2).\n");
+}
+
+}  // namespace
+}  // namespace horax
