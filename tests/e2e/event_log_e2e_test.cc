@@ -123,6 +123,10 @@ TEST(EventLogE2eTest, ResetGoesOnWithoutALog) {
 }
 
 TEST(EventLogE2eTest, FailureReportOnAFullDiskEndsTheRunWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
   NodeDir node;
   node.Write("HORAX.CTL", Dos({"LOG /dev/full"}));
   RunResult r = node.RunBinary({});
@@ -134,6 +138,10 @@ TEST(EventLogE2eTest, FailureReportOnAFullDiskEndsTheRunWith101) {
 }
 
 TEST(EventLogE2eTest, FullDiskOutsideFailureReportsGoesUnnoticed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
   // A RESET run writes its log lines untested and reports nothing.
   NodeDir node;
   node.Write("HORAX.CTL", Dos({"LOG /dev/full"}));
