@@ -19,6 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Programs and tests alike are linked statically: they need no runtime DLL
 # beside them (under wine a missing DLL fails silently, with exit code 53).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release carries no symbols: the programs are a third of the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # ctest runs the Windows programs under wine when it is installed.
 find_program(HORAX_WINE NAMES wine wine64)

@@ -52,10 +52,10 @@ DosError NodeLockName(const std::string& dir, std::string* name) {
   name->clear();
   // Only the attributes are asked for, and everything is shared: the
   // directory stays free for every other program while it is looked at.
-  HANDLE handle = CreateFileA(
-      dir.c_str(), FILE_READ_ATTRIBUTES,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileA(dir.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   BY_HANDLE_FILE_INFORMATION info;
   bool known = GetFileInformationByHandle(handle, &info) != 0;
@@ -109,18 +109,16 @@ DosError WindowsFileSystem::Open(std::string_view name, OpenMode mode,
   Access access = AccessFor(mode);
   // Other programs may read and write a file while HORAX has it open, as
   // they could under DOS; one that shuts others out makes HORAX's open fail.
-  HANDLE handle = CreateFileA(path.c_str(), access.rights,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              access.disposition, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+  HANDLE handle = CreateFileA(
+      path.c_str(), access.rights, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DosError error = LastError();
     // A directory is no file, whatever the mode: Windows says "access
     // denied" for most modes but "exists" for a create-new.
     return IsDirectory(path) ? kAccessDenied : error;
   }
-  OpenFile entry{handle, mode != OpenMode::kCreate,
-                 mode != OpenMode::kReadOnly,
+  OpenFile entry{handle, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
                  GetFileType(handle) == FILE_TYPE_DISK};
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].handle == nullptr) {
@@ -232,8 +230,7 @@ DosError WindowsFileSystem::Flush(FileHandle file) {
   return kOk;
 }
 
-DosError WindowsFileSystem::Rename(std::string_view from,
-                                   std::string_view to) {
+DosError WindowsFileSystem::Rename(std::string_view from, std::string_view to) {
   std::string from_path = PathOf(from);
   std::string to_path = PathOf(to);
   if (from_path.empty() || to_path.empty()) return kFileNotFound;

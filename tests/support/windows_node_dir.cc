@@ -96,9 +96,9 @@ StartedProcess StartProcess(const std::string& dir,
   HANDLE write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherited, 0)) std::abort();
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  HANDLE input = CreateFileA("NUL", GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                             OPEN_EXISTING, 0, nullptr);
+  HANDLE input =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherited, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -112,10 +112,10 @@ StartedProcess StartProcess(const std::string& dir,
   }
   std::string environment = EnvironmentWith(env);
   PROCESS_INFORMATION info{};
-  bool started = CreateProcessA(
-      nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-      environment.empty() ? nullptr : environment.data(), dir.c_str(),
-      &startup, &info);
+  bool started =
+      CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
+                     environment.empty() ? nullptr : environment.data(),
+                     dir.c_str(), &startup, &info);
   CloseHandle(write_end);
   CloseHandle(input);
   int output_fd = _open_osfhandle(reinterpret_cast<intptr_t>(read_end),
@@ -160,7 +160,8 @@ RunResult FinishProcess(StartedProcess process) {
 
 void KillProcess(const StartedProcess& process) {
   auto found = Processes().find(process.pid);
-  if (found != Processes().end()) TerminateProcess(found->second, 137);  // as SIGKILL reads on POSIX
+  // 137 is what a killed process ends with on POSIX (128 + SIGKILL).
+  if (found != Processes().end()) TerminateProcess(found->second, 137);
 }
 
 }  // namespace horax

@@ -13,6 +13,13 @@ add_test(NAME demo-wine
           $<TARGET_FILE:horax> $<TARGET_FILE:horax-session>)
 add_test(NAME console-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/console_wine_test.sh $<TARGET_FILE:horax>)
+set_tests_properties(console-wine PROPERTIES SKIP_RETURN_CODE 77)
+# The fault sweep, most of the time of the e2e runs under wine, runs beside
+# the others.
+add_test(NAME e2e-fault-sweep COMMAND horax_e2e_tests)
+add_test(NAME package-wine
+  COMMAND sh ${HORAX_WINE_SCRIPTS}/package_test.sh ${CMAKE_COMMAND}
+          ${CMAKE_BINARY_DIR} ${HORAX_WINDOWS_ZIP})
 
 get_property(HORAX_WINE_TESTS DIRECTORY PROPERTY TESTS)
 add_test(NAME wine-start
@@ -29,6 +36,13 @@ set_tests_properties(${HORAX_WINE_TESTS} PROPERTIES
 set_tests_properties(${HORAX_WINE_TESTS} wine-start wine-stop PROPERTIES
   ENVIRONMENT
   "WINEPREFIX=${HORAX_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+set_property(TEST e2e APPEND PROPERTY ENVIRONMENT
+             GTEST_FILTER=-FaultSweepE2eTest.*)
+set_property(TEST e2e-fault-sweep APPEND PROPERTY ENVIRONMENT
+             GTEST_FILTER=FaultSweepE2eTest.*)
+# The two long ones first, one on each core.
+set_tests_properties(e2e-fault-sweep PROPERTIES COST 100)
+set_tests_properties(e2e PROPERTIES COST 90)
 
 # The tests' own code is built without optimization: it is most of what the
 # cross build compiles, and the programs and HORAX's code under test keep
