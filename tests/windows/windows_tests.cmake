@@ -32,10 +32,12 @@ set_tests_properties(${HORAX_WINE_TESTS} PROPERTIES
   FIXTURES_REQUIRED wine
   TIMEOUT 600)
 # No debug output (it would mix with the programs'), no .NET or HTML engine
-# to install into the new prefix.
+# to install into the new prefix. Debian's wineserver keeps a directory in
+# TMPDIR, where every wine program must look for it: one inside the prefix
+# goes with it.
 set_tests_properties(${HORAX_WINE_TESTS} wine-start wine-stop PROPERTIES
   ENVIRONMENT
-  "WINEPREFIX=${HORAX_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+  "WINEPREFIX=${HORAX_WINE_PREFIX};TMPDIR=${HORAX_WINE_PREFIX}/tmp;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 set_property(TEST e2e APPEND PROPERTY ENVIRONMENT
              GTEST_FILTER=-FaultSweepE2eTest.*)
 set_property(TEST e2e-fault-sweep APPEND PROPERTY ENVIRONMENT

@@ -22,7 +22,7 @@ stop() {
 case $action in
   start)
     stop  # what an interrupted round left behind
-    mkdir -p "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" "${TMPDIR:-/tmp}"
     # Persistent for 10 minutes after the last program: a round that is cut
     # short leaves no server behind for longer.
     wineserver -p600 </dev/null >/dev/null 2>&1
