@@ -3,15 +3,18 @@
 #   make test     build and run every test, then again under sanitizers
 #   make demo     play a short month of a node with the example files
 #   make install  install into PREFIX (/usr/local); make package builds a .deb
+#   make package-windows  a zip of the Windows programs (cross-built)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+WIN_BUILD ?= build-win
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 .PHONY: all build programs test test-fast demo install package clean fuzz
+.PHONY: test-windows package-windows
 
 all: build
 
@@ -26,6 +29,13 @@ test: test-fast
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
+	sh tests/windows/windows_round.sh $(WIN_BUILD) $(JOBS)
+
+# The Windows round alone: the programs and tests cross-built for Windows
+# into WIN_BUILD and run under wine (skipped, in one line, without the
+# mingw-w64 compiler or wine).
+test-windows:
+	sh tests/windows/windows_round.sh $(WIN_BUILD) $(JOBS)
 
 # The tests of the Release build only, for quick rounds while working.
 test-fast:
@@ -56,8 +66,14 @@ install: programs
 package: programs
 	cd $(BUILD) && cpack -G DEB
 
+#   make package-windows    WIN_BUILD/horax-0.90-win64.zip: horax.exe,
+#   horax-session.exe, the example node and the README, all text with CR LF
+package-windows:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=OFF
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target package-windows
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WIN_BUILD)
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with clang and sanitizers.
 fuzz:

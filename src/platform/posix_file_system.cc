@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/dos_name.h"
+#include "platform/posix_dos_name.h"
 
 namespace horax {
 namespace {

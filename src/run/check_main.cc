@@ -2,15 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
-#include "platform/system_clock.h"
-#include "platform/terminal_console.h"
+#include "platform/native.h"
 #include "run/check_tool.h"
 
 int main(int argc, char** argv) {
-  horax::PosixFileSystem files;
-  horax::TerminalConsole console;
-  horax::SystemClock clock;
+  horax::NativeFileSystem files;
+  horax::NativeConsole console;
+  horax::NativeClock clock;
   return horax::RunCheckTool(std::vector<std::string>(argv + 1, argv + argc),
                              horax::Platform{files, console, clock});
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/test_platform.h"
@@ -137,7 +137,11 @@ TEST(EventLogTest, LongRunsAreWrittenOutInBlocksWithoutLoss) {
 }
 
 TEST(EventLogTest, LogOnAFullDiskFailsOnlyTheCheckedLine) {
-  PosixFileSystem files("/");
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
+  NativeFileSystem files("/");
   FixedClock clock;
   EventLog log(files, clock);
   ASSERT_EQ(log.Open("/dev/full"), kOk);

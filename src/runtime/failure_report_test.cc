@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
@@ -82,7 +82,11 @@ TEST(FailureReportTest, FailedReportLineStopsTheRunWithItsNumber) {
 }
 
 TEST(FailureReportTest, ReportOnTheFullDeviceStopsWith101) {
-  PosixFileSystem files("/");
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
+  NativeFileSystem files("/");
   TestRun run(files, true, "/dev/full");
   run->log.Line("dropped");
   EXPECT_EQ(ExitOf(ReportIoError(*run, kFileNotFound, "Cannot open X")), 101);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "runtime/failure_report.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
@@ -46,7 +46,7 @@ TEST(FileProbeTest, ProbesOnARealDirectory) {
       {"readonly.dat", true},
   };
   for (bool active : {false, true}) {
-    PosixFileSystem files(node.path());
+    NativeFileSystem files(node.path());
     TestRun run(files, active);
     std::string expected_log;
     for (const auto& c : cases) {

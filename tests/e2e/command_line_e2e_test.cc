@@ -39,6 +39,10 @@ TEST(CommandLineE2eTest, HelpShowsUsageAndExitsFive) {
 // On a terminal the screen is cleared and the banner coloured, unless
 // NO_COLOR is set; `script` gives the run a terminal.
 TEST(CommandLineE2eTest, BannerColoursOnlyOnATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "script(1) and sh are POSIX programs; console_wine_test.sh "
+                  "checks the colours of the Windows program";
+#endif
   if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
   NodeDir node;
   const std::string usage =

@@ -2,13 +2,12 @@
 // is lost, no entry is added twice and no log line is torn.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "support/bytes.h"
 #include "support/node_dir.h"
@@ -134,8 +133,8 @@ TEST(ConcurrencyE2eTest, AKilledRunLeavesNoLockBehind) {
   }
   node.Write("HORAX.DAT", TotalsBytes(many));
   StartedProcess slow = StartProcess(node.path(), {HoraxBinary()});
-  usleep(100 * 1000);
-  kill(slow.pid, SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  KillProcess(slow);
   FinishProcess(slow);
 
   RunResult next = node.RunBinary({"STAT"});

@@ -8,14 +8,13 @@
 // "All". Real kills of the binary at random moments of runs over a large
 // node follow.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 #include <random>
+#include <thread>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
 #include "sweep_node.h"
@@ -42,7 +41,7 @@ TEST(CrashSweepE2eTest, EveryKillLeavesANodeThatWorks) {
     {
       NodeDir node;
       PrepareNode(node, s.files);
-      PosixFileSystem real(node.path());
+      NativeFileSystem real(node.path());
       FaultyFileSystem counting(real);
       RunResult clean = node.Run(s.args, &counting);
       ASSERT_EQ(clean.exit_code, 0) << s.name << "\n" << clean.console;
@@ -58,7 +57,7 @@ TEST(CrashSweepE2eTest, EveryKillLeavesANodeThatWorks) {
       {
         // The file layer closes what is left open when it goes, as the
         // kernel does for a killed process; closing writes nothing.
-        PosixFileSystem real(node.path());
+        NativeFileSystem real(node.path());
         FaultyFileSystem dying(real);
         dying.CrashAtOperation(k);
         node.Run(s.args, &dying);
@@ -131,8 +130,8 @@ TEST(CrashSweepE2eTest, RealKillsAtRandomMoments) {
                              std::to_string(after) + " us into a run of " +
                              std::to_string(run_micros) + " us";
     StartedProcess run = StartProcess(node.path(), {HoraxBinary(), "3"});
-    usleep(static_cast<useconds_t>(after));
-    kill(run.pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::microseconds(after));
+    KillProcess(run);
     FinishProcess(run);
     CheckSweepNode(s, node, 0, 1, what);
     CheckNames(node, what);

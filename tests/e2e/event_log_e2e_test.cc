@@ -121,6 +121,10 @@ TEST(EventLogE2eTest, ResetGoesOnWithoutALog) {
 }
 
 TEST(EventLogE2eTest, FailureReportOnAFullDiskEndsTheRunWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
   NodeDir node;
   node.Write("HORAX.CTL", Dos({"LOG /dev/full"}));
   RunResult r = node.RunBinary({});
@@ -132,6 +136,10 @@ TEST(EventLogE2eTest, FailureReportOnAFullDiskEndsTheRunWith101) {
 }
 
 TEST(EventLogE2eTest, FullDiskOutsideFailureReportsGoesUnnoticed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device; the faulty file layer covers "
+                  "a full disk";
+#endif
   // A RESET run ignores errors of its log lines and reports nothing.
   NodeDir node;
   node.Write("HORAX.CTL", Dos({"LOG /dev/full"}));

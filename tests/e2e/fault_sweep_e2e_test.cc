@@ -7,7 +7,7 @@
 
 #include <iostream>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
 #include "sweep_node.h"
@@ -25,7 +25,7 @@ TEST(FaultSweepE2eTest, EveryFailingOperationLeavesTheFilesSound) {
     {
       NodeDir node;
       PrepareNode(node, s.files);
-      PosixFileSystem real(node.path());
+      NativeFileSystem real(node.path());
       FaultyFileSystem counting(real);
       RunResult clean = node.Run(s.args, &counting);
       ASSERT_EQ(clean.exit_code, 0) << s.name << "\n" << clean.console;
@@ -35,7 +35,7 @@ TEST(FaultSweepE2eTest, EveryFailingOperationLeavesTheFilesSound) {
       for (DosError error : kErrors) {
         NodeDir node;
         PrepareNode(node, s.files);
-        PosixFileSystem real(node.path());
+        NativeFileSystem real(node.path());
         FaultyFileSystem faulty(real);
         faulty.FailOperation(k, error);
         RunResult r = node.Run(s.args, &faulty);

@@ -2,9 +2,11 @@
 // with the memory of a small file, since the file is read a block at a
 // time and never held whole.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -21,9 +23,19 @@ constexpr NodeAddress kRemote{1, 234, 56, 0};
 // work done, and it is slow: only the outcome is checked, on fewer records.
 constexpr bool kMeasurePeak = false;
 constexpr std::size_t kManyRecords = 100000;
+#elif defined(_WIN32)
+// The peak is measured through wait4(2): on Windows only the outcome is.
+constexpr bool kMeasurePeak = false;
+constexpr std::size_t kManyRecords = 1000000;
 #else
 constexpr bool kMeasurePeak = true;
 constexpr std::size_t kManyRecords = 1000000;
+#endif
+// A device that takes any amount of writing.
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
 #endif
 
 // HORAX.DAT of `count` records: others first, every tenth of them in the
@@ -53,6 +65,10 @@ struct Measured {
 // process.
 Measured RunMeasured(const NodeDir& node) {
   Measured m;
+#ifdef _WIN32
+  m.exit_code = node.RunBinary({}).exit_code;
+  return m;
+#else
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(node.path().c_str()) != 0) _exit(127);
@@ -68,6 +84,7 @@ Measured RunMeasured(const NodeDir& node) {
   m.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   m.max_rss_kb = usage.ru_maxrss;
   return m;
+#endif
 }
 
 // One run over `count` records; checks the outcome and returns the peak.
@@ -75,7 +92,8 @@ long PeakForRecords(std::size_t count) {
   NodeDir node;
   // Two lines of mask matching per record and rule make a log of some
   // 300 MB; it goes where it costs no disk.
-  node.Write("HORAX.CTL", Dos({"ADDRESS 1:234/1.0", "LOG /dev/null"}));
+  node.Write("HORAX.CTL",
+             Dos({"ADDRESS 1:234/1.0", std::string("LOG ") + kNullDevice}));
   node.Write("T-HIST.$01",
              HistoryBytes({SessionBytes(kRemote, 700, kFlagInbound)}));
   // The group's TotalTime: 702 for the session's address, 3 for each of

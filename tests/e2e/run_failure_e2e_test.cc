@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/bytes.h"
 #include "support/faulty_file_system.h"
 #include "support/log_header.h"
@@ -59,7 +59,7 @@ class RunFailureTest : public ::testing::Test {
   // `arm`; checks exit code and console after the banner.
   void Faulty(const std::function<void(FaultyFileSystem&)>& arm, int exit_code,
               const std::string& console) {
-    PosixFileSystem real(node_.path());
+    NativeFileSystem real(node_.path());
     FaultyFileSystem faulty(real);
     arm(faulty);
     RunResult r = node_.Run({}, &faulty);

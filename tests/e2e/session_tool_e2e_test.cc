@@ -92,8 +92,10 @@ TEST(SessionToolE2eTest, FilesThatCannotBeWrittenEndWithOne) {
   const Case cases[] = {
       {"NODIR/T-HIST.$01", "Error opening NODIR/T-HIST.$01 (error 3).\n"},
       {"TMAIL", "Error opening TMAIL (error 5).\n"},
+#ifndef _WIN32  // Windows has no full device
       {"/dev/full",
        "Error writing /dev/full (error 101); the file is left as it was.\n"},
+#endif
   };
   for (const Case& c : cases) {
     RunResult r = RunSession(node, {c.file, "1:2/3", "60", "in"});

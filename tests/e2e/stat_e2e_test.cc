@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "support/bytes.h"
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
@@ -123,6 +123,11 @@ TEST(StatE2eTest, ReportThatCannotBeCreated) {
 }
 
 TEST(StatE2eTest, ReportOnAFullDiskIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has neither a full device nor symbolic links for "
+                  "everyone; FailuresAfterBothFilesWereOpenedEndWithOne "
+                  "covers the write";
+#else
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   NodeDir node;
   node.Write("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 60, 0, 60}}));
@@ -131,6 +136,7 @@ TEST(StatE2eTest, ReportOnAFullDiskIsAnError) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(WithoutBanner(r.console),
             "Creating statistics.\nError writing HORAX.STA\n");
+#endif
 }
 
 struct FaultCase {
@@ -152,7 +158,7 @@ TEST(StatE2eTest, FailuresAfterBothFilesWereOpenedEndWithOne) {
   for (const FaultCase& c : cases) {
     NodeDir node;
     node.Write("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 60, 0, 60}}));
-    PosixFileSystem real(node.path());
+    NativeFileSystem real(node.path());
     FaultyFileSystem faulty(real);
     faulty.FailOn(c.op, c.name, kDiskFull);
     RunResult r = node.Run({"STAT"}, &faulty);

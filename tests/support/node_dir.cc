@@ -1,10 +1,13 @@
 // Temporary node directories and runs of HORAX in them.
 #include "support/node_dir.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
+#ifndef _WIN32  // windows_node_dir.cc has what differs on Windows
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -12,17 +15,19 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/posix_file_system.h"
+#include "platform/native.h"
 #include "run/driver.h"
 
 namespace horax {
 
+#ifndef _WIN32
 NodeDir::NodeDir() {
   std::string tmpl =
       (std::filesystem::temp_directory_path() / "horax-test-XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) std::abort();
   path_ = tmpl;
 }
+#endif
 
 NodeDir::~NodeDir() {
   std::error_code ignored;
@@ -68,7 +73,7 @@ std::vector<std::string> NodeDir::List() const {
 
 RunResult NodeDir::Run(const std::vector<std::string>& args,
                        FileSystem* files) const {
-  PosixFileSystem real(path_);
+  NativeFileSystem real(path_);
   RecordingConsole console;
   FixedClock clock;
   Platform platform{files != nullptr ? *files : real, console, clock};
@@ -89,6 +94,7 @@ std::string HoraxBinary() {
   return from_env != nullptr ? from_env : HORAX_BINARY_PATH;
 }
 
+#ifndef _WIN32
 StartedProcess StartProcess(const std::string& dir,
                             const std::vector<std::string>& argv,
                             const std::vector<std::string>& env) {
@@ -127,6 +133,11 @@ RunResult FinishProcess(StartedProcess process) {
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+void KillProcess(const StartedProcess& process) {
+  kill(process.pid, SIGKILL);
+}
+#endif
 
 RunResult RunProcess(const std::string& dir,
                      const std::vector<std::string>& argv,

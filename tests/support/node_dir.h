@@ -63,6 +63,9 @@ StartedProcess StartProcess(const std::string& dir,
                             const std::vector<std::string>& argv,
                             const std::vector<std::string>& env = {});
 RunResult FinishProcess(StartedProcess process);
+// Ends a started process at once, as a crash would; FinishProcess still
+// collects it.
+void KillProcess(const StartedProcess& process);
 
 // The text with every "dd/mm/yyyy hh:mm:ss " stamp replaced by "<stamp> ".
 std::string MaskStamps(const std::string& text);

@@ -1,0 +1,284 @@
+// The real file layer on Windows: Win32 calls with the OEM code page, Win32
+// errors turned into DOS error numbers.
+#include "platform/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dos_name.h"
+#include "platform/win32_error.h"
+
+namespace horax {
+namespace {
+
+DosError LastError() { return DosErrorFromWin32(GetLastError()); }
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+struct Access {
+  DWORD rights;
+  DWORD disposition;
+};
+
+Access AccessFor(OpenMode mode) {
+  constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+  switch (mode) {
+    case OpenMode::kReadOnly:
+      return {GENERIC_READ, OPEN_EXISTING};
+    case OpenMode::kReadWrite:
+      return {kReadWrite, OPEN_EXISTING};
+    case OpenMode::kOpenOrCreate:
+      return {kReadWrite, OPEN_ALWAYS};
+    case OpenMode::kCreateNew:
+      return {kReadWrite, CREATE_NEW};
+    case OpenMode::kCreate:
+      return {GENERIC_WRITE, CREATE_ALWAYS};
+  }
+  return {GENERIC_READ, OPEN_EXISTING};
+}
+
+// Reads and writes go in pieces that a DWORD count can hold.
+constexpr std::size_t kMaxPiece = 1u << 30;
+
+}  // namespace
+
+DosError NodeLockName(const std::string& dir, std::string* name) {
+  name->clear();
+  // Only the attributes are asked for, and everything is shared: the
+  // directory stays free for every other program while it is looked at.
+  HANDLE handle =
+      CreateFileA(dir.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(handle, &info) != 0;
+  DosError error = known ? kOk : LastError();
+  CloseHandle(handle);
+  if (!known) return error;
+  char text[64];
+  std::snprintf(text, sizeof text, "Global\\HORAX-node-%08lX-%08lX%08lX",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  *name = text;
+  return kOk;
+}
+
+WindowsFileSystem::WindowsFileSystem(std::string base_dir)
+    : base_dir_(std::move(base_dir)) {
+  SetFileApisToOEM();
+}
+
+WindowsFileSystem::~WindowsFileSystem() {
+  for (OpenFile& f : files_) {
+    if (f.handle != nullptr) CloseHandle(f.handle);
+  }
+  UnlockNode();
+}
+
+WindowsFileSystem::OpenFile* WindowsFileSystem::Find(FileHandle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= files_.size() ||
+      files_[file].handle == nullptr) {
+    return nullptr;
+  }
+  return &files_[file];
+}
+
+std::string WindowsFileSystem::PathOf(std::string_view name) const {
+  std::string path = NormalizeDosName(name);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (path.empty() || base_dir_ == ".") return path;
+  // "\X" starts at the root of the current drive, "C:X" and "C:\X" name
+  // their drive: neither lies below the node directory.
+  bool absolute = path[0] == '\\' || (path.size() >= 2 && path[1] == ':');
+  return absolute ? path : base_dir_ + "\\" + path;
+}
+
+DosError WindowsFileSystem::Open(std::string_view name, OpenMode mode,
+                                 FileHandle* file) {
+  *file = kNoFile;
+  std::string path = PathOf(name);
+  if (path.empty()) return kFileNotFound;
+  Access access = AccessFor(mode);
+  // Other programs may read and write a file while HORAX has it open, as
+  // they could under DOS; one that shuts others out makes HORAX's open fail.
+  HANDLE handle = CreateFileA(
+      path.c_str(), access.rights, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DosError error = LastError();
+    // A directory is no file, whatever the mode: Windows says "access
+    // denied" for most modes but "exists" for a create-new.
+    return IsDirectory(path) ? kAccessDenied : error;
+  }
+  OpenFile entry{handle, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
+                 GetFileType(handle) == FILE_TYPE_DISK};
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].handle == nullptr) {
+      files_[i] = entry;
+      *file = static_cast<FileHandle>(i);
+      return kOk;
+    }
+  }
+  files_.push_back(entry);
+  *file = static_cast<FileHandle>(files_.size() - 1);
+  return kOk;
+}
+
+DosError WindowsFileSystem::Read(FileHandle file, char* buffer,
+                                 std::size_t size, std::size_t* count) {
+  *count = 0;
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  if (!f->readable) return kNotOpenForInput;
+  while (*count < size) {
+    DWORD piece = static_cast<DWORD>(std::min(size - *count, kMaxPiece));
+    DWORD got = 0;
+    if (!ReadFile(f->handle, buffer + *count, piece, &got, nullptr)) {
+      DWORD error = GetLastError();
+      // A device or pipe at its end.
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+      return DosErrorFromWin32(error);
+    }
+    if (got == 0) break;
+    *count += got;
+  }
+  return kOk;
+}
+
+DosError WindowsFileSystem::Write(FileHandle file, std::string_view data) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  if (!f->writable) return kNotOpenForOutput;
+  while (!data.empty()) {
+    DWORD piece = static_cast<DWORD>(std::min(data.size(), kMaxPiece));
+    DWORD written = 0;
+    if (!WriteFile(f->handle, data.data(), piece, &written, nullptr)) {
+      return LastError();
+    }
+    if (written == 0) return kDiskFull;
+    data.remove_prefix(written);
+  }
+  return kOk;
+}
+
+// A device (NUL, CON) has no position and no size: it reads as empty, and
+// seeking, cutting and flushing it do nothing, as on POSIX's /dev/null.
+
+DosError WindowsFileSystem::Seek(FileHandle file, std::uint64_t offset) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  if (!f->disk) return kOk;
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(f->handle, to, nullptr, FILE_BEGIN)) {
+    return LastError();
+  }
+  return kOk;
+}
+
+DosError WindowsFileSystem::Size(FileHandle file, std::uint64_t* size) {
+  *size = 0;
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  if (!f->disk) return kOk;
+  LARGE_INTEGER bytes;
+  if (!GetFileSizeEx(f->handle, &bytes)) return LastError();
+  *size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return kOk;
+}
+
+DosError WindowsFileSystem::Truncate(FileHandle file) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  if (!f->writable) return kNotOpenForOutput;
+  if (!f->disk) return kOk;
+  if (!SetEndOfFile(f->handle)) return LastError();
+  return kOk;
+}
+
+DosError WindowsFileSystem::Close(FileHandle file) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  HANDLE handle = f->handle;
+  f->handle = nullptr;
+  if (!CloseHandle(handle)) return LastError();
+  return kOk;
+}
+
+DosError WindowsFileSystem::Erase(std::string_view name) {
+  std::string path = PathOf(name);
+  if (path.empty()) return kFileNotFound;
+  if (IsDirectory(path)) return kAccessDenied;
+  if (!DeleteFileA(path.c_str())) return LastError();
+  return kOk;
+}
+
+DosError WindowsFileSystem::Flush(FileHandle file) {
+  OpenFile* f = Find(file);
+  if (f == nullptr) return kFileNotOpen;
+  // A file only read has nothing to write through.
+  if (!f->disk || !f->writable) return kOk;
+  if (!FlushFileBuffers(f->handle)) return LastError();
+  return kOk;
+}
+
+DosError WindowsFileSystem::Rename(std::string_view from, std::string_view to) {
+  std::string from_path = PathOf(from);
+  std::string to_path = PathOf(to);
+  if (from_path.empty() || to_path.empty()) return kFileNotFound;
+  // Windows would move a whole directory; HORAX renames files only.
+  if (IsDirectory(from_path) || IsDirectory(to_path)) return kAccessDenied;
+  // Without MOVEFILE_REPLACE_EXISTING an existing `to` is never replaced:
+  // ERROR_ALREADY_EXISTS, which the table makes kFileExists.
+  if (!MoveFileExA(from_path.c_str(), to_path.c_str(),
+                   MOVEFILE_WRITE_THROUGH)) {
+    return LastError();
+  }
+  return kOk;
+}
+
+DosError WindowsFileSystem::TryLockNode() {
+  if (lock_held_) return kOk;
+  if (lock_ == nullptr) {
+    std::string name;
+    if (DosError error = NodeLockName(base_dir_, &name); error != kOk) {
+      return error;
+    }
+    // No access list: a run started by a mailer that runs as a service and
+    // a run started from a console, under another user, open the same mutex.
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    lock_ = CreateMutexA(&attributes, FALSE, name.c_str());
+    if (lock_ == nullptr) return LastError();
+  }
+  switch (WaitForSingleObject(lock_, 0)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // the run that held it ended without letting go
+      lock_held_ = true;
+      return kOk;
+    case WAIT_TIMEOUT:
+      return kLockViolation;
+    default:
+      return LastError();
+  }
+}
+
+void WindowsFileSystem::UnlockNode() {
+  if (lock_ == nullptr) return;
+  if (lock_held_) ReleaseMutex(lock_);
+  CloseHandle(lock_);
+  lock_ = nullptr;
+  lock_held_ = false;
+}
+
+}  // namespace horax

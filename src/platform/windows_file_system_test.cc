@@ -1,0 +1,459 @@
+#include "platform/windows_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/node_dir.h"
+
+namespace horax {
+namespace {
+
+const char* ModeName(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kReadOnly:
+      return "read-only";
+    case OpenMode::kReadWrite:
+      return "read-write";
+    case OpenMode::kOpenOrCreate:
+      return "open-or-create";
+    case OpenMode::kCreateNew:
+      return "create-new";
+    case OpenMode::kCreate:
+      return "create";
+  }
+  return "?";
+}
+
+constexpr OpenMode kAllModes[] = {OpenMode::kReadOnly, OpenMode::kReadWrite,
+                                  OpenMode::kOpenOrCreate, OpenMode::kCreateNew,
+                                  OpenMode::kCreate};
+
+// The whole content of `name` read through the file layer, or "<error N>".
+std::string ReadAll(FileSystem& files, const std::string& name) {
+  FileHandle f = kNoFile;
+  if (DosError e = files.Open(name, OpenMode::kReadOnly, &f); e != kOk) {
+    return "<error " + std::to_string(e) + ">";
+  }
+  std::string content(4096, '\0');
+  std::size_t count = 0;
+  DosError e = files.Read(f, content.data(), content.size(), &count);
+  (void)files.Close(f);
+  if (e != kOk) return "<error " + std::to_string(e) + ">";
+  content.resize(count);
+  return content;
+}
+
+DosError WriteFile(FileSystem& files, const std::string& name, OpenMode mode,
+                   const std::string& data) {
+  FileHandle f = kNoFile;
+  if (DosError e = files.Open(name, mode, &f); e != kOk) return e;
+  DosError e = files.Write(f, data);
+  DosError c = files.Close(f);
+  return e != kOk ? e : c;
+}
+
+class WindowsFileSystemTest : public ::testing::Test {
+ protected:
+  WindowsFileSystemTest() : files_(node_.path()) {}
+  NodeDir node_;
+  WindowsFileSystem files_;
+};
+
+TEST_F(WindowsFileSystemTest, OpenFailuresGiveDosErrorNumbers) {
+  node_.Write("FILE.TXT", "content");
+  node_.MakeDir("SUB");
+  const struct {
+    const char* name;
+    OpenMode mode;
+    DosError error;
+  } cases[] = {
+      {"MISSING.DAT", OpenMode::kReadOnly, kFileNotFound},
+      {"MISSING.DAT", OpenMode::kReadWrite, kFileNotFound},
+      {"SUB\\MISSING.DAT", OpenMode::kReadOnly, kFileNotFound},
+      {"NODIR\\X.DAT", OpenMode::kReadOnly, kPathNotFound},
+      {"NODIR\\X.DAT", OpenMode::kReadWrite, kPathNotFound},
+      {"NODIR\\X.DAT", OpenMode::kOpenOrCreate, kPathNotFound},
+      {"NODIR\\X.DAT", OpenMode::kCreateNew, kPathNotFound},
+      {"NODIR\\X.DAT", OpenMode::kCreate, kPathNotFound},
+      {"NODIR\\DEEPER\\X.DAT", OpenMode::kCreate, kPathNotFound},
+      {"FILE.TXT\\X.DAT", OpenMode::kReadOnly, kPathNotFound},
+      {"FILE.TXT\\X.DAT", OpenMode::kCreate, kPathNotFound},
+      {"SUB", OpenMode::kReadOnly, kAccessDenied},
+      {"SUB", OpenMode::kReadWrite, kAccessDenied},
+      {"SUB", OpenMode::kOpenOrCreate, kAccessDenied},
+      {"SUB", OpenMode::kCreateNew, kAccessDenied},
+      {"SUB", OpenMode::kCreate, kAccessDenied},
+      {"sub", OpenMode::kReadOnly, kAccessDenied},
+      {"sub", OpenMode::kCreateNew, kAccessDenied},
+      {"SUB\\", OpenMode::kReadOnly, kAccessDenied},
+      {".", OpenMode::kReadOnly, kAccessDenied},
+      {"", OpenMode::kReadOnly, kFileNotFound},
+      {"   ", OpenMode::kCreate, kFileNotFound},
+      // Characters no Windows name may hold.
+      {"A<B.DAT", OpenMode::kCreate, kPathNotFound},
+      {"A|B.DAT", OpenMode::kReadOnly, kPathNotFound},
+      {"Q\"Q.DAT", OpenMode::kCreate, kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    FileHandle f = 99;
+    EXPECT_EQ(files_.Open(c.name, c.mode, &f), c.error)
+        << "«" << c.name << "» " << ModeName(c.mode);
+    EXPECT_EQ(f, kNoFile) << "«" << c.name << "» " << ModeName(c.mode);
+  }
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{"FILE.TXT", "SUB"}));
+  EXPECT_EQ(node_.Read("FILE.TXT"), "content");
+}
+
+// Another program that holds a file without sharing it: every open of
+// HORAX fails as DOS failed it, with "access denied".
+TEST_F(WindowsFileSystemTest, FileHeldByAnotherProgramIsAccessDenied) {
+  node_.Write("HELD.LST", "All\r\n");
+  HANDLE held = CreateFileA(node_.PathOf("HELD.LST").c_str(),
+                            GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (OpenMode mode : kAllModes) {
+    FileHandle f = 99;
+    DosError expected =
+        mode == OpenMode::kCreateNew ? kFileExists : kAccessDenied;
+    EXPECT_EQ(files_.Open("HELD.LST", mode, &f), expected) << ModeName(mode);
+    EXPECT_EQ(f, kNoFile) << ModeName(mode);
+  }
+  EXPECT_EQ(files_.Erase("HELD.LST"), kAccessDenied);
+  CloseHandle(held);
+  EXPECT_EQ(node_.Read("HELD.LST"), "All\r\n");
+}
+
+// A file that HORAX has open stays readable and writable for the others.
+TEST_F(WindowsFileSystemTest, OpenFilesAreSharedWithOtherPrograms) {
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files_.Open("OVER.LST", OpenMode::kOpenOrCreate, &f), kOk);
+  ASSERT_EQ(files_.Write(f, " 2:5020/1.0\r\n"), kOk);
+  HANDLE reader = CreateFileA(
+      node_.PathOf("OVER.LST").c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  EXPECT_EQ(files_.Close(f), kOk);
+}
+
+TEST_F(WindowsFileSystemTest, EraseFailures) {
+  node_.MakeDir("SUB");
+  node_.Write("FILE.TXT", "x");
+  EXPECT_EQ(files_.Erase("MISSING.DAT"), kFileNotFound);
+  EXPECT_EQ(files_.Erase("NODIR\\X.DAT"), kPathNotFound);
+  EXPECT_EQ(files_.Erase("SUB"), kAccessDenied);
+  EXPECT_EQ(files_.Erase("FILE.TXT\\X"), kPathNotFound);
+  EXPECT_EQ(files_.Erase(""), kFileNotFound);
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{"FILE.TXT", "SUB"}));
+  EXPECT_EQ(files_.Erase("file.txt"), kOk);
+  EXPECT_EQ(node_.List(), std::vector<std::string>{"SUB"});
+}
+
+TEST_F(WindowsFileSystemTest, RenameNeverReplaces) {
+  node_.MakeDir("SUB");
+  node_.Write("NEW.TMP", "new");
+  node_.Write("LIST.LST", "old");
+  EXPECT_EQ(files_.Rename("new.tmp", "list.lst"), kFileExists);
+  EXPECT_EQ(files_.Rename("NEW.TMP", "SUB"), kAccessDenied);
+  EXPECT_EQ(ReadAll(files_, "LIST.LST"), "old");
+  EXPECT_EQ(files_.Rename("new.tmp", "OTHER.LST"), kOk);
+  EXPECT_EQ(ReadAll(files_, "OTHER.LST"), "new");
+
+  EXPECT_EQ(files_.Rename("MISSING.TMP", "X.LST"), kFileNotFound);
+  EXPECT_EQ(files_.Rename("NODIR\\A", "NODIR\\B"), kPathNotFound);
+  EXPECT_EQ(files_.Rename("SUB", "OTHER"), kAccessDenied);
+  EXPECT_EQ(files_.Rename("", "X.LST"), kFileNotFound);
+  EXPECT_TRUE(node_.Exists("SUB"));
+  EXPECT_EQ(node_.List().size(), 3u);
+}
+
+TEST_F(WindowsFileSystemTest, FlushOfOpenFiles) {
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files_.Open("A.TXT", OpenMode::kCreate, &f), kOk);
+  ASSERT_EQ(files_.Write(f, "All\r\n"), kOk);
+  EXPECT_EQ(files_.Flush(f), kOk);
+  ASSERT_EQ(files_.Close(f), kOk);
+  EXPECT_EQ(files_.Flush(f), kFileNotOpen);
+  // A file only read has nothing to write through.
+  ASSERT_EQ(files_.Open("A.TXT", OpenMode::kReadOnly, &f), kOk);
+  EXPECT_EQ(files_.Flush(f), kOk);
+  ASSERT_EQ(files_.Close(f), kOk);
+  EXPECT_EQ(node_.Read("A.TXT"), "All\r\n");
+}
+
+TEST_F(WindowsFileSystemTest, MisuseOfHandles) {
+  FileHandle created = kNoFile;
+  ASSERT_EQ(files_.Open("OUT.TXT", OpenMode::kCreate, &created), kOk);
+  char buffer[4];
+  std::size_t count = 0;
+  EXPECT_EQ(files_.Read(created, buffer, sizeof buffer, &count),
+            kNotOpenForInput);
+  ASSERT_EQ(files_.Write(created, "abc"), kOk);
+  ASSERT_EQ(files_.Close(created), kOk);
+
+  FileHandle reading = kNoFile;
+  ASSERT_EQ(files_.Open("out.txt", OpenMode::kReadOnly, &reading), kOk);
+  EXPECT_EQ(files_.Write(reading, "x"), kNotOpenForOutput);
+  EXPECT_EQ(files_.Truncate(reading), kNotOpenForOutput);
+  ASSERT_EQ(files_.Close(reading), kOk);
+
+  for (FileHandle f : {reading, kNoFile, 1000}) {
+    std::uint64_t size = 0;
+    EXPECT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kFileNotOpen) << f;
+    EXPECT_EQ(files_.Write(f, "x"), kFileNotOpen) << f;
+    EXPECT_EQ(files_.Seek(f, 0), kFileNotOpen) << f;
+    EXPECT_EQ(files_.Size(f, &size), kFileNotOpen) << f;
+    EXPECT_EQ(files_.Truncate(f), kFileNotOpen) << f;
+    EXPECT_EQ(files_.Close(f), kFileNotOpen) << f;
+  }
+  EXPECT_EQ(node_.Read("OUT.TXT"), "abc");
+}
+
+TEST_F(WindowsFileSystemTest, RecordsInPlace) {
+  node_.Write("DATA.DAT", "0123456789");
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files_.Open("DATA.DAT", OpenMode::kReadWrite, &f), kOk);
+  std::uint64_t size = 0;
+  ASSERT_EQ(files_.Size(f, &size), kOk);
+  EXPECT_EQ(size, 10u);
+  ASSERT_EQ(files_.Seek(f, 4), kOk);
+  char buffer[8];
+  std::size_t count = 0;
+  ASSERT_EQ(files_.Read(f, buffer, 3, &count), kOk);
+  EXPECT_EQ(std::string(buffer, count), "456");
+  ASSERT_EQ(files_.Seek(f, 2), kOk);
+  ASSERT_EQ(files_.Write(f, "ab"), kOk);
+  ASSERT_EQ(files_.Seek(f, 8), kOk);
+  ASSERT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kOk);
+  EXPECT_EQ(std::string(buffer, count), "89");  // short: the end was reached
+  ASSERT_EQ(files_.Seek(f, 6), kOk);
+  ASSERT_EQ(files_.Truncate(f), kOk);
+  ASSERT_EQ(files_.Close(f), kOk);
+  EXPECT_EQ(node_.Read("DATA.DAT"), "01ab45");
+}
+
+// Names are DOS names: Windows ignores letter case itself; "\" and "/"
+// separate directories, blanks at both ends go, 79 characters count, and
+// Windows drops the dots at the end of a name as DOS did.
+TEST_F(WindowsFileSystemTest, DosNamesFindExistingFiles) {
+  node_.Write("Horax.Ctl", "ctl");
+  node_.MakeDir("SysDir/Deeper");
+  node_.Write("SysDir/Deeper/t-hist.$01", "hist");
+  const std::string long_name(79, 'L');
+  node_.Write(long_name, "long");
+  const struct {
+    std::string name;
+    const char* content;
+  } cases[] = {
+      {"Horax.Ctl", "ctl"},
+      {"HORAX.CTL", "ctl"},
+      {"horax.ctl", "ctl"},
+      {"  horax.ctl  ", "ctl"},
+      {"HORAX.CTL.", "ctl"},
+      {"SYSDIR\\DEEPER\\T-HIST.$01", "hist"},
+      {"sysdir/deeper/T-HIST.$01", "hist"},
+      {"sysdir\\Deeper/T-Hist.$01", "hist"},
+      {".\\SysDir\\..\\SYSDIR\\deeper\\t-hist.$01", "hist"},
+      {node_.path() + "/SYSDIR\\DEEPER\\T-HIST.$01", "hist"},
+      {long_name, "long"},
+      {long_name + "XYZ", "long"},  // cut to 79
+      {std::string(79, 'l') + ".TXT", "long"},
+      {std::string(78, 'L') + " X", "<error 2>"},
+      {"HORAX.CT", "<error 2>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadAll(files_, c.name), c.content) << "«" << c.name << "»";
+  }
+}
+
+TEST_F(WindowsFileSystemTest, CreatedFilesKeepTheCaseWritten) {
+  node_.MakeDir("LOGS");
+  node_.Write("HORAX.LOG", "old\r\n");
+  ASSERT_EQ(WriteFile(files_, "New.Lst", OpenMode::kCreate, "a"), kOk);
+  ASSERT_EQ(WriteFile(files_, "  Spaced.Flg  ", OpenMode::kCreateNew, ""), kOk);
+  ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreate, "."), kOk);
+  ASSERT_EQ(WriteFile(files_, "logs\\Day.Log", OpenMode::kOpenOrCreate, "d"),
+            kOk);
+  // An existing file of another letter case is the same file.
+  ASSERT_EQ(WriteFile(files_, "horax.log", OpenMode::kOpenOrCreate, "new"),
+            kOk);
+  ASSERT_EQ(WriteFile(files_, "new.lst", OpenMode::kCreate, "b"), kOk);
+  const std::string long_name(85, 'n');
+  ASSERT_EQ(WriteFile(files_, long_name, OpenMode::kCreate, "long"), kOk);
+  ASSERT_EQ(
+      WriteFile(files_, std::string(78, 'm') + " cut", OpenMode::kCreate, "m"),
+      kOk);
+  EXPECT_EQ(node_.List(),
+            (std::vector<std::string>{
+                "Dotted.Lst", "HORAX.LOG", "LOGS", "New.Lst", "Spaced.Flg",
+                std::string(78, 'm'), std::string(79, 'n')}));
+  EXPECT_EQ(node_.Read("LOGS/Day.Log"), "d");
+  EXPECT_EQ(node_.Read("HORAX.LOG"), "new\r\n");  // written over, not emptied
+  EXPECT_EQ(node_.Read("New.Lst"), "b");
+  EXPECT_EQ(node_.Read(std::string(79, 'n')), "long");
+}
+
+TEST_F(WindowsFileSystemTest, CreateNewNeverEmptiesAFile) {
+  node_.Write("HORAX.LOG", "kept");
+  node_.MakeDir("DIR.LOG");
+  const struct {
+    const char* name;
+    DosError error;
+  } cases[] = {
+      {"HORAX.LOG", kFileExists},  {"horax.log", kFileExists},
+      {" HORAX.LOG", kFileExists}, {"DIR.LOG", kAccessDenied},
+      {"dir.log", kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    FileHandle f = 99;
+    EXPECT_EQ(files_.Open(c.name, OpenMode::kCreateNew, &f), c.error)
+        << "«" << c.name << "»";
+    EXPECT_EQ(f, kNoFile) << "«" << c.name << "»";
+  }
+  EXPECT_EQ(node_.Read("HORAX.LOG"), "kept");
+  EXPECT_EQ(node_.List(), (std::vector<std::string>{"DIR.LOG", "HORAX.LOG"}));
+
+  // Opened or created for reading and writing: never emptied either.
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files_.Open("Horax.Log", OpenMode::kOpenOrCreate, &f), kOk);
+  std::uint64_t size = 0;
+  ASSERT_EQ(files_.Size(f, &size), kOk);
+  EXPECT_EQ(size, 4u);
+  ASSERT_EQ(files_.Close(f), kOk);
+  EXPECT_EQ(ReadAll(files_, "HORAX.LOG"), "kept");
+
+  ASSERT_EQ(WriteFile(files_, "Fresh.Dat", OpenMode::kCreateNew, "x"), kOk);
+  EXPECT_EQ(node_.Read("Fresh.Dat"), "x");
+}
+
+// NUL is the device that swallows everything, as on DOS: opened in any
+// mode, in any directory, it takes writes, reads as empty and has no size;
+// no file of that name appears.
+TEST_F(WindowsFileSystemTest, NulIsTheDeviceInEveryMode) {
+  node_.MakeDir("SUB");
+  for (const char* name : {"NUL", "nul", "SUB\\NUL"}) {
+    for (OpenMode mode : kAllModes) {
+      FileHandle f = kNoFile;
+      ASSERT_EQ(files_.Open(name, mode, &f), kOk)
+          << name << " " << ModeName(mode);
+      std::uint64_t size = 99;
+      EXPECT_EQ(files_.Size(f, &size), kOk);
+      EXPECT_EQ(size, 0u);
+      EXPECT_EQ(files_.Seek(f, size), kOk);
+      if (mode != OpenMode::kReadOnly) {
+        EXPECT_EQ(files_.Write(f, "gone\r\n"), kOk) << name;
+        EXPECT_EQ(files_.Truncate(f), kOk) << name;
+        EXPECT_EQ(files_.Flush(f), kOk) << name;
+      }
+      if (mode != OpenMode::kCreate) {
+        char buffer[8];
+        std::size_t count = 99;
+        EXPECT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kOk);
+        EXPECT_EQ(count, 0u) << name;
+      }
+      EXPECT_EQ(files_.Close(f), kOk) << name;
+    }
+  }
+  EXPECT_EQ(node_.List(), std::vector<std::string>{"SUB"});
+}
+
+// Names go to Windows in the OEM code page, in which DOS programs wrote
+// them: byte 0x8E is "Ä" in the code pages 437 and 850 of the DOS days.
+TEST_F(WindowsFileSystemTest, NamesAreReadInTheOemCodePage) {
+  UINT oem = GetOEMCP();
+  if (oem != 437 && oem != 850) {
+    GTEST_SKIP() << "OEM code page " << oem << " has no Ä at 0x8E";
+  }
+  const std::string name = std::string(1, '\x8E') + "RGER.LST";
+  ASSERT_EQ(WriteFile(files_, name, OpenMode::kCreate, "x"), kOk);
+  std::vector<std::wstring> names;
+  for (const auto& e : std::filesystem::directory_iterator(node_.path())) {
+    names.push_back(e.path().filename().wstring());
+  }
+  EXPECT_EQ(names, std::vector<std::wstring>{L"\u00C4RGER.LST"});
+  EXPECT_EQ(ReadAll(files_, "\x84rger.lst"), "x");  // "ä", the same file
+}
+
+TEST(NodeLockNameTest, IsTheDirectorysIdentityHoweverItIsSpelt) {
+  NodeDir node;
+  node.MakeDir("Node Dir With A Long Name");
+  node.MakeDir("Other");
+  const std::string dir = node.PathOf("Node Dir With A Long Name");
+  std::string name;
+  ASSERT_EQ(NodeLockName(dir, &name), kOk);
+  EXPECT_EQ(name.rfind("Global\\HORAX-node-", 0), 0u) << name;
+
+  std::string lower = dir;
+  for (char& c : lower) c = static_cast<char>(std::tolower(c));
+  std::string slashes = dir;
+  for (char& c : slashes) c = c == '\\' ? '/' : c;
+  char short_name[MAX_PATH];
+  DWORD short_size = GetShortPathNameA(dir.c_str(), short_name, MAX_PATH);
+  std::vector<std::string> spellings = {
+      lower, slashes, dir + "\\",
+      node.PathOf("Other\\..\\Node Dir With A Long Name")};
+  if (short_size > 0 && short_size < MAX_PATH) spellings.push_back(short_name);
+  for (const std::string& spelling : spellings) {
+    std::string other;
+    EXPECT_EQ(NodeLockName(spelling, &other), kOk) << spelling;
+    EXPECT_EQ(other, name) << spelling;
+  }
+
+  std::string other;
+  ASSERT_EQ(NodeLockName(node.PathOf("Other"), &other), kOk);
+  EXPECT_NE(other, name);
+  EXPECT_EQ(NodeLockName(node.PathOf("Missing"), &other), kFileNotFound);
+  EXPECT_EQ(NodeLockName(node.PathOf("Missing\\Deeper"), &other),
+            kPathNotFound);
+  EXPECT_EQ(other, "");
+}
+
+// The lock is a mutex, which belongs to a thread: the runs of these tests
+// are threads of one process.
+TEST(WindowsNodeLockTest, RunsTakeTurns) {
+  NodeDir node;
+  WindowsFileSystem first(node.path());
+  WindowsFileSystem second(node.path());
+  ASSERT_EQ(first.TryLockNode(), kOk);
+  EXPECT_EQ(first.TryLockNode(), kOk);  // held already: no second take
+  DosError meanwhile = kOk;
+  std::thread([&] { meanwhile = second.TryLockNode(); }).join();
+  EXPECT_EQ(meanwhile, kLockViolation);
+  first.UnlockNode();
+  DosError after = kLockViolation;
+  std::thread([&] {
+    after = second.TryLockNode();
+    second.UnlockNode();
+  }).join();
+  EXPECT_EQ(after, kOk);
+  // The node directory gains no file.
+  EXPECT_TRUE(node.List().empty());
+}
+
+TEST(WindowsNodeLockTest, ALockWhoseHolderEndedIsFree) {
+  NodeDir node;
+  WindowsFileSystem dying(node.path());
+  DosError taken = kLockViolation;
+  // The thread ends holding the lock, as a run that is killed.
+  std::thread([&] { taken = dying.TryLockNode(); }).join();
+  ASSERT_EQ(taken, kOk);
+  WindowsFileSystem next(node.path());
+  EXPECT_EQ(next.TryLockNode(), kOk);
+  next.UnlockNode();
+}
+
+TEST(WindowsNodeLockTest, MissingNodeDirectoryCannotBeLocked) {
+  NodeDir node;
+  WindowsFileSystem files(node.PathOf("MISSING"));
+  EXPECT_EQ(files.TryLockNode(), kFileNotFound);
+  files.UnlockNode();
+}
+
+}  // namespace
+}  // namespace horax

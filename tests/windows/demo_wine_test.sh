@@ -1,0 +1,30 @@
+#!/bin/sh
+# make demo's month played with the Windows programs under wine: it must
+# print what the native demo prints (tests/demo/demo_expected.txt, dates
+# and times masked), and every console line of the programs must end in
+# CR LF.
+#   sh demo_wine_test.sh SOURCE_DIR HORAX_EXE HORAX_SESSION_EXE
+set -eu
+source_dir=$1
+programs=$(mktemp -d "${TMPDIR:-/tmp}/horax-wine-demo.XXXXXX")
+trap 'rm -rf "$programs"' EXIT
+
+# Stand-ins named as the demo calls the programs: each runs its .exe under
+# wine and shows the console lines without their CR, marking a line that
+# had none.
+wrap() {
+  cat >"$programs/$1" <<WRAPPER
+#!/bin/sh
+out=\$(mktemp "${TMPDIR:-/tmp}/horax-wine-out.XXXXXX")
+code=0
+wine '$2' "\$@" >"\$out" 2>&1 || code=\$?
+sed -e 's/\r\$//' -e t -e 's/\$/ <line end without CR>/' "\$out"
+rm -f "\$out"
+exit \$code
+WRAPPER
+  chmod +x "$programs/$1"
+}
+wrap horax "$2"
+wrap horax-session "$3"
+
+sh "$source_dir/tests/demo/demo_test.sh" "$source_dir" "$programs"

@@ -1,0 +1,40 @@
+#!/bin/sh
+# The wine prefix of the Windows tests, made before them and removed after.
+#   sh wine_prefix.sh start|stop PREFIX
+# wineserver and wine's services run on after the program that started them
+# and keep its output open: started by a test with ctest's pipes as output,
+# they would keep ctest waiting for the end of those pipes. So the server is
+# started here, with its output closed, and kept (-p) while the tests come
+# and go; the services start with the prefix, with their output closed too.
+set -eu
+action=$1
+WINEPREFIX=$2
+export WINEPREFIX
+
+stop() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
+}
+
+case $action in
+  start)
+    stop  # what an interrupted round left behind
+    mkdir -p "$WINEPREFIX" "${TMPDIR:-/tmp}"
+    # Persistent for 10 minutes after the last program: a round that is cut
+    # short leaves no server behind for longer.
+    wineserver -p600 </dev/null >/dev/null 2>&1
+    wine wineboot -i </dev/null >/dev/null 2>&1
+    echo "wine prefix $WINEPREFIX ready"
+    ;;
+  stop)
+    stop
+    echo "wine prefix $WINEPREFIX removed"
+    ;;
+  *)
+    echo "usage: wine_prefix.sh start|stop PREFIX" >&2
+    exit 2
+    ;;
+esac
