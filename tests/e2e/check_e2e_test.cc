@@ -46,7 +46,8 @@ std::map<std::string, std::string> Snapshot(const NodeDir& node) {
        std::filesystem::recursive_directory_iterator(node.path())) {
     std::string name =
         std::filesystem::relative(e.path(), node.path()).generic_string();
-    files[name] = e.is_directory() ? "<directory>" : FileText(e.path());
+    files[name] =
+        e.is_directory() ? "<directory>" : FileText(e.path().string());
   }
   return files;
 }
