@@ -1,5 +1,5 @@
 #!/bin/sh
-# make package-windows's zip: the two programs, the README and the example
+# make package-windows's zip: the programs, the README and the example
 # node, every text file with CR LF line ends, and programs that run on their
 # own (under wine a missing DLL would end them with exit code 53).
 #   sh package_test.sh CMAKE BUILD_DIR ZIP
@@ -21,8 +21,8 @@ fail() {
 
 files=$(find . -type f | sort | tr '\n' ' ')
 expected="./horax-0.90/README.md ./horax-0.90/examples/node/HORAX.CTL \
-./horax-0.90/examples/node/HORAX.LIM ./horax-0.90/horax-session.exe \
-./horax-0.90/horax.exe "
+./horax-0.90/examples/node/HORAX.LIM ./horax-0.90/horax-gate.exe \
+./horax-0.90/horax-session.exe ./horax-0.90/horax.exe "
 [ "$files" = "$expected" ] || fail "the zip holds: $files"
 
 cr=$(printf '\r')
@@ -39,6 +39,9 @@ wine horax.exe /? >out.txt 2>&1 </dev/null || code=$?
 code=0
 wine horax-session.exe >out.txt 2>&1 </dev/null || code=$?
 [ "$code" -eq 2 ] || fail "horax-session.exe ended with $code, not 2: $(cat out.txt)"
+code=0
+wine horax-gate.exe >out.txt 2>&1 </dev/null || code=$?
+[ "$code" -eq 2 ] || fail "horax-gate.exe ended with $code, not 2: $(cat out.txt)"
 
 if [ "$failures" -ne 0 ]; then
   exit 1
