@@ -30,29 +30,24 @@ struct Walk {
   SessionTotals totals;
 };
 
-// The walk is compiled twice: with a trace for dry runs, and without one
-// for normal runs, which then pay nothing for it. A traced rule notes what
-// it does in `trace`.
-
-template <bool kTraced>
+// The rules note what they do in `note`, which a dry run keeps as its
+// trace.
 Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
-                  const LimitKeyword& kind, RuleTrace* trace) {
-  if constexpr (kTraced) {
-    trace->argument = SplitRuleArgument(rule.argument);
-    trace->counter = CounterFor(kind.counter, walk.session.direction);
-    trace->selected = true;
-    trace->accounted = !walk.totals.added;
-  }
+                  const LimitKeyword& kind, RuleTrace& note) {
+  note.argument = SplitRuleArgument(rule.argument);
+  note.counter = CounterFor(kind.counter, walk.session.direction);
+  note.selected = true;
+  note.accounted = !walk.totals.added;
   // The session is accounted first, so that the sum includes it, whatever
   // the limit turns out to be.
   std::int32_t unused = 0;
   if (Outcome o = AccountSession(run, walk.session, Counter::kTotalTime,
                                  &walk.totals, &unused);
       o.ends()) {
-    if constexpr (kTraced) trace->accounted = false;
+    note.accounted = false;
     return o;
   }
-  RuleArgument arg = SplitRuleArgument(rule.argument);
+  const RuleArgument& arg = note.argument;
   if (!arg.valid) {
     run.log.Line(
         {"Error reading group limit: ", arg.mask_list, arg.limit_word});
@@ -60,30 +55,22 @@ Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
   }
   run.log.Line({"Group limit for ", arg.mask_list, " is ", Decimal(arg.limit),
                 " seconds."});
-  std::int32_t sum = 0;
-  if (Outcome o = SumGroupTotals(
-          run, arg.mask_list, walk.settings.own_address,
-          CounterFor(kind.counter, walk.session.direction), &sum);
+  if (Outcome o = SumGroupTotals(run, arg.mask_list, walk.settings.own_address,
+                                 note.counter, &note.value);
       o.ends()) {
     return o;
   }
-  if constexpr (kTraced) {
-    trace->value = sum;
-    trace->fired = sum > arg.limit;
-  }
-  if (sum <= arg.limit) return Outcome::Continue();
+  note.fired = note.value > arg.limit;
+  if (!note.fired) return Outcome::Continue();
   return AddGroupToList(run, arg.mask_list, walk.target,
                         walk.settings.flag_file);
 }
 
-template <bool kTraced>
 Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
-                    const LimitKeyword& kind, RuleTrace* trace) {
-  RuleArgument arg = SplitRuleArgument(rule.argument);
-  if constexpr (kTraced) {
-    trace->argument = arg;
-    trace->counter = CounterFor(kind.counter, walk.session.direction);
-  }
+                    const LimitKeyword& kind, RuleTrace& note) {
+  note.argument = SplitRuleArgument(rule.argument);
+  note.counter = CounterFor(kind.counter, walk.session.direction);
+  const RuleArgument& arg = note.argument;
   if (!arg.valid) {
     run.log.Line({"Invalid line in HORAX.LIM: ", rule.keyword, " ",
                   arg.mask_list, " ", arg.limit_word});
@@ -95,69 +82,18 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
                      walk.settings.own_address, run.detail_log())) {
     return Outcome::Continue();
   }
-  if constexpr (kTraced) {
-    trace->selected = true;
-    trace->accounted = !walk.totals.added;
-  }
-  std::int32_t counter = 0;
-  if (Outcome o = AccountSession(
-          run, walk.session, CounterFor(kind.counter, walk.session.direction),
-          &walk.totals, &counter);
+  note.selected = true;
+  note.accounted = !walk.totals.added;
+  if (Outcome o = AccountSession(run, walk.session, note.counter,
+                                 &walk.totals, &note.value);
       o.ends()) {
-    if constexpr (kTraced) trace->accounted = false;
+    note.accounted = false;
     return o;
   }
-  if constexpr (kTraced) {
-    trace->value = counter;
-    trace->fired = counter > arg.limit;
-  }
-  if (counter <= arg.limit) return Outcome::Continue();
+  note.fired = note.value > arg.limit;
+  if (!note.fired) return Outcome::Continue();
   return AddAddressToList(run, walk.session.address, walk.target,
                           walk.settings.flag_file);
-}
-
-template <bool kTraced>
-Outcome WalkRules(RunContext& run, const Settings& settings,
-                  const Session& session, std::vector<RuleTrace>* trace) {
-  ScopedFile file(run.files);
-  // Errors ignored: a rules file that cannot be opened reads as an empty one.
-  if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) != kOk) {
-    return Outcome::Continue();
-  }
-  Walk walk{settings, session, FormatAddress(session.address), ListTarget(),
-            SessionTotals()};
-  TextReader reader(run.files, file.get());
-  RuleLine rule;
-  [[maybe_unused]] int line = 0;
-  while (!reader.AtEnd()) {
-    if constexpr (kTraced) ++line;
-    if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-    const std::string& k = rule.keyword;
-    Outcome o = Outcome::Continue();
-    if (k == "LIST") {
-      walk.target.list_file = rule.argument;
-      walk.target.negated = false;
-    } else if (k == "!LIST") {
-      walk.target.list_file = rule.argument;
-      walk.target.negated = true;
-      o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
-    } else if (k == "PREFIX") {
-      walk.target.prefix = rule.argument;
-    } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
-      RuleTrace* rule_trace = nullptr;
-      if constexpr (kTraced) {
-        rule_trace = &trace->emplace_back();
-        rule_trace->line = line;
-        rule_trace->keyword = k;
-        rule_trace->target = walk.target;
-      }
-      o = kind->group
-              ? GroupRule<kTraced>(run, walk, rule, *kind, rule_trace)
-              : AddressRule<kTraced>(run, walk, rule, *kind, rule_trace);
-    }
-    if (o.ends()) return o;
-  }
-  return Outcome::Continue();
 }
 
 }  // namespace
@@ -205,8 +141,42 @@ RuleArgument SplitRuleArgument(const std::string& argument) {
 
 Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
                         const Session& session, std::vector<RuleTrace>* trace) {
-  return trace == nullptr ? WalkRules<false>(run, settings, session, nullptr)
-                          : WalkRules<true>(run, settings, session, trace);
+  ScopedFile file(run.files);
+  // Errors ignored: a rules file that cannot be opened reads as an empty one.
+  if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) != kOk) {
+    return Outcome::Continue();
+  }
+  Walk walk{settings, session, FormatAddress(session.address), ListTarget(),
+            SessionTotals()};
+  TextReader reader(run.files, file.get());
+  RuleLine rule;
+  int line = 0;
+  while (!reader.AtEnd()) {
+    ++line;
+    if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
+    const std::string& k = rule.keyword;
+    Outcome o = Outcome::Continue();
+    if (k == "LIST") {
+      walk.target.list_file = rule.argument;
+      walk.target.negated = false;
+    } else if (k == "!LIST") {
+      walk.target.list_file = rule.argument;
+      walk.target.negated = true;
+      o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
+    } else if (k == "PREFIX") {
+      walk.target.prefix = rule.argument;
+    } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
+      RuleTrace note;
+      note.line = line;
+      note.keyword = k;
+      note.target = walk.target;
+      o = kind->group ? GroupRule(run, walk, rule, *kind, note)
+                      : AddressRule(run, walk, rule, *kind, note);
+      if (trace != nullptr) trace->push_back(std::move(note));
+    }
+    if (o.ends()) return o;
+  }
+  return Outcome::Continue();
 }
 
 }  // namespace horax
