@@ -7,54 +7,11 @@
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "support/file_layer_ops.h"
 #include "support/node_dir.h"
 
 namespace horax {
 namespace {
-
-const char* ModeName(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::kReadOnly:
-      return "read-only";
-    case OpenMode::kReadWrite:
-      return "read-write";
-    case OpenMode::kOpenOrCreate:
-      return "open-or-create";
-    case OpenMode::kCreateNew:
-      return "create-new";
-    case OpenMode::kCreate:
-      return "create";
-  }
-  return "?";
-}
-
-constexpr OpenMode kAllModes[] = {OpenMode::kReadOnly, OpenMode::kReadWrite,
-                                  OpenMode::kOpenOrCreate, OpenMode::kCreateNew,
-                                  OpenMode::kCreate};
-
-// The whole content of `name` read through the file layer, or "<error N>".
-std::string ReadAll(FileSystem& files, const std::string& name) {
-  FileHandle f = kNoFile;
-  if (DosError e = files.Open(name, OpenMode::kReadOnly, &f); e != kOk) {
-    return "<error " + std::to_string(e) + ">";
-  }
-  std::string content(4096, '\0');
-  std::size_t count = 0;
-  DosError e = files.Read(f, content.data(), content.size(), &count);
-  (void)files.Close(f);
-  if (e != kOk) return "<error " + std::to_string(e) + ">";
-  content.resize(count);
-  return content;
-}
-
-DosError WriteFile(FileSystem& files, const std::string& name, OpenMode mode,
-                   const std::string& data) {
-  FileHandle f = kNoFile;
-  if (DosError e = files.Open(name, mode, &f); e != kOk) return e;
-  DosError e = files.Write(f, data);
-  DosError c = files.Close(f);
-  return e != kOk ? e : c;
-}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "run/check_report.h"
 #include "run/node_lock.h"
 #include "run/strict_arguments.h"
+#include "run/tool_usage.h"
 #include "runtime/run_context.h"
 #include "text/number.h"
 #include "text/words.h"
@@ -32,14 +33,8 @@ constexpr std::string_view kUsage[] = {
     "line.",
 };
 
-void ShowUsage(Console& console) {
-  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
-}
-
-int Refuse(Console& console, const std::string& complaint) {
-  IgnoreError(console.WriteLine(complaint));
-  ShowUsage(console);
-  return kCheckBadCommandLine;
+int Refuse(Console& console, std::string_view complaint) {
+  return RefuseArguments(console, complaint, kUsage, kCheckBadCommandLine);
 }
 
 // ADDRESS SECONDS in|out, read as horax-session reads them; false with the
@@ -82,7 +77,7 @@ int RunCheckTool(const std::vector<std::string>& args,
   Console& console = platform.console;
   if (args.size() == 1 &&
       (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
-    ShowUsage(console);
+    ShowUsage(console, kUsage);
     return kCheckClean;
   }
   CheckOptions options;

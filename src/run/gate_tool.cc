@@ -8,6 +8,7 @@
 #include "limits/list_reader.h"
 #include "limits/rule_file.h"
 #include "run/strict_arguments.h"
+#include "run/tool_usage.h"
 
 namespace horax {
 namespace {
@@ -24,14 +25,8 @@ constexpr std::string_view kUsage[] = {
     "arguments or a file that cannot be read.",
 };
 
-void ShowUsage(Console& console) {
-  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
-}
-
-int Refuse(Console& console, const std::string& complaint) {
-  IgnoreError(console.WriteLine(complaint));
-  ShowUsage(console);
-  return kGateFailed;
+int Refuse(Console& console, std::string_view complaint) {
+  return RefuseArguments(console, complaint, kUsage, kGateFailed);
 }
 
 int CannotRead(Console& console, std::string_view name, DosError error) {
@@ -46,7 +41,7 @@ int RunGateTool(const std::vector<std::string>& args, FileSystem& files,
                 Console& console) {
   if (args.size() == 1 &&
       (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
-    ShowUsage(console);
+    ShowUsage(console, kUsage);
     return kGateLetIn;
   }
   std::vector<std::string> lists;

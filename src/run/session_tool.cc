@@ -7,6 +7,7 @@
 #include "address/address.h"
 #include "history/session_writer.h"
 #include "run/strict_arguments.h"
+#include "run/tool_usage.h"
 #include "text/words.h"
 
 namespace horax {
@@ -23,10 +24,6 @@ constexpr std::string_view kUsage[] = {
     "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.",
 };
 
-void ShowUsage(Console& console) {
-  for (std::string_view line : kUsage) IgnoreError(console.WriteLine(line));
-}
-
 bool ParseDirection(std::string_view text, SessionDirection* direction) {
   std::string word = UpperCased(text);
   if (word != "IN" && word != "OUT") return false;
@@ -35,10 +32,8 @@ bool ParseDirection(std::string_view text, SessionDirection* direction) {
   return true;
 }
 
-int Refuse(Console& console, const std::string& complaint) {
-  IgnoreError(console.WriteLine(complaint));
-  ShowUsage(console);
-  return kSessionToolBadArguments;
+int Refuse(Console& console, std::string_view complaint) {
+  return RefuseArguments(console, complaint, kUsage, kSessionToolBadArguments);
 }
 
 std::string ErrorText(DosError error) {
@@ -51,7 +46,7 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
                    Console& console) {
   if (args.size() == 1 &&
       (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
-    ShowUsage(console);
+    ShowUsage(console, kUsage);
     return kSessionToolDone;
   }
   if (args.size() != 4) {

@@ -36,18 +36,14 @@ void CheckNames(const NodeDir& node, const std::string& what) {
 TEST(CrashSweepE2eTest, EveryKillLeavesANodeThatWorks) {
   int tried = 0;
   for (const Scenario& s : SweepScenarios()) {
-    int operations = 0;
     std::string clean_report;
+    int operations = 0;
     {
-      NodeDir node;
-      PrepareNode(node, s.files);
-      NativeFileSystem real(node.path());
-      FaultyFileSystem counting(real);
-      RunResult clean = node.Run(s.args, &counting);
-      ASSERT_EQ(clean.exit_code, 0) << s.name << "\n" << clean.console;
-      operations = counting.operations();
-      clean_report = node.Read("HORAX.STA");
+      NodeDir clean;
+      operations = CountOperations(s, clean);
+      clean_report = clean.Read("HORAX.STA");
     }
+    ASSERT_GT(operations, 0) << s.name;
     // k = operations + 1 is the run that was not killed at all.
     for (int k = 1; k <= operations + 1; ++k) {
       NodeDir node;

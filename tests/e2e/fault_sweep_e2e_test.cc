@@ -21,16 +21,8 @@ constexpr DosError kErrors[] = {kFileNotFound, kPathNotFound, kAccessDenied,
 TEST(FaultSweepE2eTest, EveryFailingOperationLeavesTheFilesSound) {
   int tried = 0;
   for (const Scenario& s : SweepScenarios()) {
-    int operations = 0;
-    {
-      NodeDir node;
-      PrepareNode(node, s.files);
-      NativeFileSystem real(node.path());
-      FaultyFileSystem counting(real);
-      RunResult clean = node.Run(s.args, &counting);
-      ASSERT_EQ(clean.exit_code, 0) << s.name << "\n" << clean.console;
-      operations = counting.operations();
-    }
+    const int operations = CountOperations(s, NodeDir());
+    ASSERT_GT(operations, 0) << s.name;
     for (int k = 1; k <= operations; ++k) {
       for (DosError error : kErrors) {
         NodeDir node;

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/native.h"
 #include "support/bytes.h"
+#include "support/faulty_file_system.h"
 #include "support/node_dir.h"
 #include "text/text_file.h"
 
@@ -188,6 +190,17 @@ inline std::vector<Scenario> SweepScenarios() {
 
 inline void PrepareNode(const NodeDir& node, const Files& files) {
   for (const auto& [name, content] : files) node.Write(name, content);
+}
+
+// The number of file operations of a run of `s` that nothing disturbs, and
+// the node it leaves behind in `node`; -1 when that run fails.
+inline int CountOperations(const Scenario& s, const NodeDir& node) {
+  PrepareNode(node, s.files);
+  NativeFileSystem real(node.path());
+  FaultyFileSystem counting(real);
+  RunResult clean = node.Run(s.args, &counting);
+  EXPECT_EQ(clean.exit_code, 0) << s.name << "\n" << clean.console;
+  return clean.exit_code == 0 ? counting.operations() : -1;
 }
 
 }  // namespace horax

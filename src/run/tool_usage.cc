@@ -1,0 +1,17 @@
+// Usage texts of the small tools.
+#include "run/tool_usage.h"
+
+namespace horax {
+
+void ShowUsage(Console& console, std::span<const std::string_view> usage) {
+  for (std::string_view line : usage) IgnoreError(console.WriteLine(line));
+}
+
+int RefuseArguments(Console& console, std::string_view complaint,
+                    std::span<const std::string_view> usage, int exit_code) {
+  IgnoreError(console.WriteLine(complaint));
+  ShowUsage(console, usage);
+  return exit_code;
+}
+
+}  // namespace horax

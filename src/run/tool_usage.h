@@ -1,0 +1,22 @@
+// The usage text of the small tools (horax-session, horax-gate,
+// horax-check) and the answer to a bad command line.
+#ifndef HORAX_RUN_TOOL_USAGE_H_
+#define HORAX_RUN_TOOL_USAGE_H_
+
+#include <span>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace horax {
+
+// Writes the lines of `usage`; errors ignored.
+void ShowUsage(Console& console, std::span<const std::string_view> usage);
+
+// Writes the complaint and then the usage; returns `exit_code`.
+int RefuseArguments(Console& console, std::string_view complaint,
+                    std::span<const std::string_view> usage, int exit_code);
+
+}  // namespace horax
+
+#endif  // HORAX_RUN_TOOL_USAGE_H_
