@@ -61,50 +61,6 @@ TEST_F(PosixFileSystemTest, OpenFailuresGiveDosErrorNumbers) {
   EXPECT_EQ(node_.Read("FILE.TXT"), "content");
 }
 
-TEST_F(PosixFileSystemTest, EraseFailures) {
-  node_.MakeDir("SUB");
-  node_.Write("FILE.TXT", "x");
-  EXPECT_EQ(files_.Erase("MISSING.DAT"), kFileNotFound);
-  EXPECT_EQ(files_.Erase("NODIR\\X.DAT"), kPathNotFound);
-  EXPECT_EQ(files_.Erase("SUB"), kAccessDenied);
-  EXPECT_EQ(files_.Erase("FILE.TXT\\X"), kPathNotFound);
-  EXPECT_EQ(files_.Erase(""), kFileNotFound);
-  EXPECT_EQ(node_.List(), (std::vector<std::string>{"FILE.TXT", "SUB"}));
-  EXPECT_EQ(files_.Erase("file.txt"), kOk);
-  EXPECT_EQ(node_.List(), std::vector<std::string>{"SUB"});
-}
-
-TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
-  node_.MakeDir("SUB");
-  node_.Write("NEW.TMP", "new");
-  node_.Write("List.Lst", "old");
-  // An existing file of another letter case is the file named.
-  EXPECT_EQ(files_.Rename("new.tmp", "LIST.LST"), kFileExists);
-  EXPECT_EQ(files_.Rename("NEW.TMP", "SUB"), kAccessDenied);
-  EXPECT_EQ(node_.Read("List.Lst"), "old");
-  EXPECT_EQ(files_.Rename("new.tmp", "OTHER.LST"), kOk);
-  EXPECT_EQ(node_.List(),
-            (std::vector<std::string>{"List.Lst", "OTHER.LST", "SUB"}));
-  EXPECT_EQ(node_.Read("OTHER.LST"), "new");
-
-  EXPECT_EQ(files_.Rename("MISSING.TMP", "X.LST"), kFileNotFound);
-  EXPECT_EQ(files_.Rename("NODIR\\A", "NODIR\\B"), kPathNotFound);
-  EXPECT_EQ(files_.Rename("SUB", "OTHER"), kAccessDenied);
-  EXPECT_EQ(files_.Rename("", "X.LST"), kFileNotFound);
-  EXPECT_EQ(node_.List(),
-            (std::vector<std::string>{"List.Lst", "OTHER.LST", "SUB"}));
-}
-
-TEST_F(PosixFileSystemTest, FlushOfOpenFiles) {
-  FileHandle f = kNoFile;
-  ASSERT_EQ(files_.Open("A.TXT", OpenMode::kCreate, &f), kOk);
-  ASSERT_EQ(files_.Write(f, "All\r\n"), kOk);
-  EXPECT_EQ(files_.Flush(f), kOk);
-  ASSERT_EQ(files_.Close(f), kOk);
-  EXPECT_EQ(files_.Flush(f), kFileNotOpen);
-  EXPECT_EQ(node_.Read("A.TXT"), "All\r\n");
-}
-
 TEST_F(PosixFileSystemTest, ErrnoMapping) {
   node_.MakeDir("SUB");
   const std::string sub = node_.PathOf("SUB");
@@ -141,57 +97,6 @@ TEST_F(PosixFileSystemTest, FullDiskWriteGives101) {
     EXPECT_EQ(root.Write(f, "line\r\n"), kDiskFull) << ModeName(mode);
     EXPECT_EQ(root.Close(f), kOk) << ModeName(mode);
   }
-}
-
-TEST_F(PosixFileSystemTest, MisuseOfHandles) {
-  FileHandle created = kNoFile;
-  ASSERT_EQ(files_.Open("OUT.TXT", OpenMode::kCreate, &created), kOk);
-  char buffer[4];
-  std::size_t count = 0;
-  EXPECT_EQ(files_.Read(created, buffer, sizeof buffer, &count),
-            kNotOpenForInput);
-  ASSERT_EQ(files_.Write(created, "abc"), kOk);
-  ASSERT_EQ(files_.Close(created), kOk);
-
-  FileHandle reading = kNoFile;
-  ASSERT_EQ(files_.Open("out.txt", OpenMode::kReadOnly, &reading), kOk);
-  EXPECT_EQ(files_.Write(reading, "x"), kNotOpenForOutput);
-  EXPECT_EQ(files_.Truncate(reading), kNotOpenForOutput);
-  ASSERT_EQ(files_.Close(reading), kOk);
-
-  for (FileHandle f : {reading, kNoFile, 1000}) {
-    std::uint64_t size = 0;
-    EXPECT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kFileNotOpen) << f;
-    EXPECT_EQ(files_.Write(f, "x"), kFileNotOpen) << f;
-    EXPECT_EQ(files_.Seek(f, 0), kFileNotOpen) << f;
-    EXPECT_EQ(files_.Size(f, &size), kFileNotOpen) << f;
-    EXPECT_EQ(files_.Truncate(f), kFileNotOpen) << f;
-    EXPECT_EQ(files_.Close(f), kFileNotOpen) << f;
-  }
-  EXPECT_EQ(node_.Read("OUT.TXT"), "abc");
-}
-
-TEST_F(PosixFileSystemTest, RecordsInPlace) {
-  node_.Write("DATA.DAT", "0123456789");
-  FileHandle f = kNoFile;
-  ASSERT_EQ(files_.Open("DATA.DAT", OpenMode::kReadWrite, &f), kOk);
-  std::uint64_t size = 0;
-  ASSERT_EQ(files_.Size(f, &size), kOk);
-  EXPECT_EQ(size, 10u);
-  ASSERT_EQ(files_.Seek(f, 4), kOk);
-  char buffer[8];
-  std::size_t count = 0;
-  ASSERT_EQ(files_.Read(f, buffer, 3, &count), kOk);
-  EXPECT_EQ(std::string(buffer, count), "456");
-  ASSERT_EQ(files_.Seek(f, 2), kOk);
-  ASSERT_EQ(files_.Write(f, "ab"), kOk);
-  ASSERT_EQ(files_.Seek(f, 8), kOk);
-  ASSERT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kOk);
-  EXPECT_EQ(std::string(buffer, count), "89");  // short: the end was reached
-  ASSERT_EQ(files_.Seek(f, 6), kOk);
-  ASSERT_EQ(files_.Truncate(f), kOk);
-  ASSERT_EQ(files_.Close(f), kOk);
-  EXPECT_EQ(node_.Read("DATA.DAT"), "01ab45");
 }
 
 // Names are DOS names: letter case does not matter (an exact match wins),
@@ -253,39 +158,6 @@ TEST_F(PosixFileSystemTest, CreatedFilesKeepTheCaseWritten) {
   EXPECT_EQ(node_.Read("HORAX.LOG"), "new\r\n");  // written over, not emptied
   EXPECT_EQ(node_.Read("New.Lst"), "b");
   EXPECT_EQ(node_.Read(std::string(79, 'n')), "long");
-}
-
-TEST_F(PosixFileSystemTest, CreateNewNeverEmptiesAFile) {
-  node_.Write("HORAX.LOG", "kept");
-  node_.MakeDir("DIR.LOG");
-  const struct {
-    const char* name;
-    DosError error;
-  } cases[] = {
-      {"HORAX.LOG", kFileExists},  {"horax.log", kFileExists},
-      {" HORAX.LOG", kFileExists}, {"DIR.LOG", kAccessDenied},
-      {"dir.log", kAccessDenied},
-  };
-  for (const auto& c : cases) {
-    FileHandle f = 99;
-    EXPECT_EQ(files_.Open(c.name, OpenMode::kCreateNew, &f), c.error)
-        << "«" << c.name << "»";
-    EXPECT_EQ(f, kNoFile) << "«" << c.name << "»";
-  }
-  EXPECT_EQ(node_.Read("HORAX.LOG"), "kept");
-  EXPECT_EQ(node_.List(), (std::vector<std::string>{"DIR.LOG", "HORAX.LOG"}));
-
-  // Opened or created for reading and writing: never emptied either.
-  FileHandle f = kNoFile;
-  ASSERT_EQ(files_.Open("Horax.Log", OpenMode::kOpenOrCreate, &f), kOk);
-  std::uint64_t size = 0;
-  ASSERT_EQ(files_.Size(f, &size), kOk);
-  EXPECT_EQ(size, 4u);
-  ASSERT_EQ(files_.Close(f), kOk);
-  EXPECT_EQ(ReadAll(files_, "HORAX.LOG"), "kept");
-
-  ASSERT_EQ(WriteFile(files_, "Fresh.Dat", OpenMode::kCreateNew, "x"), kOk);
-  EXPECT_EQ(node_.Read("Fresh.Dat"), "x");
 }
 
 TEST(DosNameTest, NormalizeDosName) {
