@@ -12,7 +12,6 @@
 #include "run/tool_usage.h"
 #include "runtime/run_context.h"
 #include "text/number.h"
-#include "text/words.h"
 
 namespace horax {
 namespace {
@@ -37,27 +36,6 @@ int Refuse(Console& console, std::string_view complaint) {
   return RefuseArguments(console, complaint, kUsage, kCheckBadCommandLine);
 }
 
-// ADDRESS SECONDS in|out, read as horax-session reads them; false with the
-// complaint otherwise.
-bool ParseSession(const std::vector<std::string>& args, Session* session,
-                  std::string* complaint) {
-  std::uint32_t seconds = 0;
-  std::string direction = UpperCased(args[3]);
-  if (!ParseStrictAddress(args[1], &session->address)) {
-    *complaint = "Bad ADDRESS: " + args[1];
-  } else if (!ParseStrictDecimal(args[2], 2147483647, &seconds)) {
-    *complaint = "Bad SECONDS: " + args[2];
-  } else if (direction != "IN" && direction != "OUT") {
-    *complaint = "Bad direction: " + args[3] + " (in or out)";
-  } else {
-    session->seconds = static_cast<std::int32_t>(seconds);
-    session->direction = direction == "IN" ? SessionDirection::kInbound
-                                           : SessionDirection::kOutbound;
-    return true;
-  }
-  return false;
-}
-
 int CheckExitCode(const NodeCheck& check) {
   switch (Gravest(check.findings)) {
     case Severity::kError:
@@ -75,8 +53,7 @@ int CheckExitCode(const NodeCheck& check) {
 int RunCheckTool(const std::vector<std::string>& args,
                  const Platform& platform) {
   Console& console = platform.console;
-  if (args.size() == 1 &&
-      (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
+  if (IsHelpRequest(args)) {
     ShowUsage(console, kUsage);
     return kCheckClean;
   }
@@ -87,8 +64,8 @@ int RunCheckTool(const std::vector<std::string>& args,
     if (args.size() != 4) {
       return Refuse(console, "--session takes ADDRESS SECONDS in|out.");
     }
-    std::string complaint;
-    if (!ParseSession(args, &session, &complaint)) {
+    if (std::string complaint;
+        !ParseStrictSession(args[1], args[2], args[3], &session, &complaint)) {
       return Refuse(console, complaint);
     }
   } else if (!args.empty() && args[0] == "--task") {

@@ -39,8 +39,7 @@ int CannotRead(Console& console, std::string_view name, DosError error) {
 
 int RunGateTool(const std::vector<std::string>& args, FileSystem& files,
                 Console& console) {
-  if (args.size() == 1 &&
-      (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
+  if (IsHelpRequest(args)) {
     ShowUsage(console, kUsage);
     return kGateLetIn;
   }

@@ -24,14 +24,6 @@ constexpr std::string_view kUsage[] = {
     "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.",
 };
 
-bool ParseDirection(std::string_view text, SessionDirection* direction) {
-  std::string word = UpperCased(text);
-  if (word != "IN" && word != "OUT") return false;
-  *direction =
-      word == "IN" ? SessionDirection::kInbound : SessionDirection::kOutbound;
-  return true;
-}
-
 int Refuse(Console& console, std::string_view complaint) {
   return RefuseArguments(console, complaint, kUsage, kSessionToolBadArguments);
 }
@@ -44,8 +36,7 @@ std::string ErrorText(DosError error) {
 
 int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
                    Console& console) {
-  if (args.size() == 1 &&
-      (args[0] == "-h" || args[0] == "--help" || args[0] == "/?")) {
+  if (IsHelpRequest(args)) {
     ShowUsage(console, kUsage);
     return kSessionToolDone;
   }
@@ -54,35 +45,26 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
                                std::to_string(args.size()) + ".");
   }
   const std::string& file = args[0];
-  NodeAddress address;
-  std::uint32_t seconds = 0;
-  SessionDirection direction = SessionDirection::kInbound;
   if (Trimmed(file).empty()) {
     return Refuse(console, "No FILE given.");
   }
-  if (!ParseStrictAddress(args[1], &address)) {
-    return Refuse(console, "Bad ADDRESS: " + args[1]);
-  }
-  if (!ParseStrictDecimal(args[2], 2147483647, &seconds)) {
-    return Refuse(console, "Bad SECONDS: " + args[2]);
-  }
-  if (!ParseDirection(args[3], &direction)) {
-    return Refuse(console, "Bad direction: " + args[3] + " (in or out)");
+  Session session;
+  if (std::string complaint;
+      !ParseStrictSession(args[1], args[2], args[3], &session, &complaint)) {
+    return Refuse(console, complaint);
   }
 
-  AppendResult result = AppendSession(
-      files, file,
-      MakeSessionRecord(
-          Session{address, direction, static_cast<std::int32_t>(seconds)}));
+  AppendResult result = AppendSession(files, file, MakeSessionRecord(session));
   std::string message;
   switch (result.failure) {
     case AppendFailure::kNone:
-      message =
-          std::string(direction == SessionDirection::kInbound ? "Inbound"
-                                                              : "Outbound") +
-          " session of " + std::to_string(seconds) + " seconds with " +
-          FormatAddress(address) +
-          (result.created ? " written to new " : " appended to ") + file + ".";
+      message = std::string(session.direction == SessionDirection::kInbound
+                                ? "Inbound"
+                                : "Outbound") +
+                " session of " + std::to_string(session.seconds) +
+                " seconds with " + FormatAddress(session.address) +
+                (result.created ? " written to new " : " appended to ") + file +
+                ".";
       IgnoreError(console.WriteLine(message));
       return kSessionToolDone;
     case AppendFailure::kOpen:

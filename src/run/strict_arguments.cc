@@ -1,6 +1,8 @@
 // Numbers and addresses of the tools' command lines.
 #include "run/strict_arguments.h"
 
+#include "text/words.h"
+
 namespace horax {
 
 bool ParseStrictDecimal(std::string_view text, std::uint32_t max,
@@ -41,6 +43,26 @@ bool ParseStrictAddress(std::string_view text, NodeAddress* address) {
       static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net),
       static_cast<std::uint16_t>(node), static_cast<std::uint16_t>(point)};
   return true;
+}
+
+bool ParseStrictSession(std::string_view address, std::string_view seconds,
+                        std::string_view direction, Session* session,
+                        std::string* complaint) {
+  std::uint32_t value = 0;
+  const std::string word = UpperCased(direction);
+  if (!ParseStrictAddress(address, &session->address)) {
+    *complaint = "Bad ADDRESS: " + std::string(address);
+  } else if (!ParseStrictDecimal(seconds, 2147483647, &value)) {
+    *complaint = "Bad SECONDS: " + std::string(seconds);
+  } else if (word != "IN" && word != "OUT") {
+    *complaint = "Bad direction: " + std::string(direction) + " (in or out)";
+  } else {
+    session->seconds = static_cast<std::int32_t>(value);
+    session->direction =
+        word == "IN" ? SessionDirection::kInbound : SessionDirection::kOutbound;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace horax

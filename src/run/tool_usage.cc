@@ -3,6 +3,11 @@
 
 namespace horax {
 
+bool IsHelpRequest(const std::vector<std::string>& args) {
+  return args.size() == 1 &&
+         (args[0] == "-h" || args[0] == "--help" || args[0] == "/?");
+}
+
 void ShowUsage(Console& console, std::span<const std::string_view> usage) {
   for (std::string_view line : usage) IgnoreError(console.WriteLine(line));
 }

@@ -4,11 +4,16 @@
 #define HORAX_RUN_TOOL_USAGE_H_
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
 namespace horax {
+
+// True for a command line that asks for the usage: -h, --help or /? alone.
+bool IsHelpRequest(const std::vector<std::string>& args);
 
 // Writes the lines of `usage`; errors ignored.
 void ShowUsage(Console& console, std::span<const std::string_view> usage);
