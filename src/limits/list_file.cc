@@ -74,7 +74,7 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
   if (target.negated) {
     WholeFileResult made = MakeNegatedListWhole(run, list_file);
     if (Outcome o = ReportListError(
-            run, made.error, made.opened ? "Error writing " : "Error opening ",
+            run, made.error, made.in_writing ? "Error writing " : "Error opening ",
             list_file);
         o.ends()) {
       return o;

@@ -253,8 +253,9 @@ TEST_F(ListFileTest, FailingStepsEndTheRun) {
        nullptr, "L.LS$"},
       {"close after All", false, true, FileOp::kClose, 1, "Error writing L.LST",
        nullptr, "L.LS$"},
+      // Giving the file its name is opening it, as for a directory there.
       {"rename after All", false, true, FileOp::kRename, 1,
-       "Error writing L.LST", nullptr},
+       "Error opening L.LST", nullptr},
   };
   for (const FailureCase& c : cases) {
     FakeFileSystem base;

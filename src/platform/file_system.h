@@ -53,6 +53,8 @@ class FileSystem {
   // Gives the closed file `from` the name `to` in one step: whoever opens
   // `to` finds no file or the whole of `from`. Never replaces a file:
   // kFileExists when `to` exists. Both names lie in the same directory.
+  // When it returns kOk, the new name is on the disk (the directory is
+  // flushed), so that a power cut cannot take it back.
   [[nodiscard]] virtual DosError Rename(std::string_view from,
                                         std::string_view to) = 0;
 

@@ -20,6 +20,27 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A directory itself, not a link to one.
+bool IsRealDirectory(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes a rename in `dir` durable. A file system that cannot flush a
+// directory has nothing to flush.
+DosError FlushDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, dir);
+  DosError error = kOk;
+  while (fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = kDiskFull;
+    break;
+  }
+  close(fd);
+  return error;
+}
+
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -36,7 +57,8 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::kOpenOrCreate:
       return O_RDWR | O_CREAT;
     case OpenMode::kCreateNew:
-      return O_RDWR | O_CREAT | O_EXCL;
+      // Never through a link: O_EXCL refuses one, O_NOFOLLOW says so too.
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
     case OpenMode::kCreate:
       return O_WRONLY | O_CREAT | O_TRUNC;
   }
@@ -215,7 +237,8 @@ DosError PosixFileSystem::Erase(std::string_view name) {
   std::string normalized = NormalizeDosName(name);
   if (normalized.empty()) return kFileNotFound;
   std::string path = ResolveDosName(base_dir_, normalized);
-  if (IsDirectory(path)) return kAccessDenied;
+  // A link goes itself, whatever it points to.
+  if (IsRealDirectory(path)) return kAccessDenied;
   if (unlink(path.c_str()) != 0) return DosErrorFromErrno(errno, path);
   return kOk;
 }
@@ -260,7 +283,7 @@ DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
     if (err == EEXIST) return IsDirectory(to_path) ? kAccessDenied : kFileExists;
     return DosErrorFromErrno(err, err == ENOENT ? from_path : to_path);
   }
-  return kOk;
+  return FlushDirectory(ParentOf(to_path));
 }
 
 DosError PosixFileSystem::TryLockNode() {

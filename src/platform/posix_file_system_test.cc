@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/whole_file.h"
 #include "support/file_layer_ops.h"
 #include "support/node_dir.h"
 
@@ -158,6 +161,32 @@ TEST_F(PosixFileSystemTest, CreatedFilesKeepTheCaseWritten) {
   EXPECT_EQ(node_.Read("HORAX.LOG"), "new\r\n");  // written over, not emptied
   EXPECT_EQ(node_.Read("New.Lst"), "b");
   EXPECT_EQ(node_.Read(std::string(79, 'n')), "long");
+}
+
+// A temporary under the name of a list is made exclusively: a link there
+// is removed, never written through, and a stale file is replaced, never
+// emptied in place.
+TEST_F(PosixFileSystemTest, WholeFilesNeverGoThroughWhatLiesAtTheTemporary) {
+  node_.Write("ELSEWHERE", "not HORAX's");
+  ASSERT_EQ(symlink((node_.path() + "/ELSEWHERE").c_str(),
+                    (node_.path() + "/NEG.LS$").c_str()),
+            0);
+  node_.Write("FLAG.FL$", "left by a run that died");
+  ASSERT_EQ(symlink("/nonexistent/dir/x", (node_.path() + "/DANGLE.LS$").c_str()),
+            0);
+  EXPECT_EQ(CreateWholeFile(files_, "NEG.LST", "All\r\n").error, kOk);
+  EXPECT_EQ(CreateWholeFile(files_, "FLAG.FLG", "flag").error, kOk);
+  EXPECT_EQ(CreateWholeFile(files_, "DANGLE.LST", "All\r\n").error, kOk);
+  EXPECT_EQ(node_.Read("ELSEWHERE"), "not HORAX's");
+  EXPECT_EQ(node_.Read("NEG.LST"), "All\r\n");
+  EXPECT_EQ(node_.Read("FLAG.FLG"), "flag");
+  EXPECT_EQ(node_.List(),
+            (std::vector<std::string>{"DANGLE.LST", "ELSEWHERE", "FLAG.FLG",
+                                      "NEG.LST"}));
+  // What cannot be removed is not used either.
+  node_.MakeDir("DIR.LS$");
+  EXPECT_NE(CreateWholeFile(files_, "DIR.LST", "All\r\n").error, kOk);
+  EXPECT_FALSE(node_.Exists("DIR.LST"));
 }
 
 TEST(DosNameTest, NormalizeDosName) {

@@ -21,14 +21,17 @@ WholeFileResult CreateWholeFile(FileSystem& files, std::string_view name,
     result.error = kFileNotFound;
     return result;
   }
+  // A temporary left behind by a run that died goes first (a link is
+  // removed, never followed); what cannot be removed makes the exclusive
+  // creation below fail.
+  IgnoreError(files.Erase(temporary));
   ScopedFile file(files);
-  // A temporary left behind by a run that died is emptied and used again.
-  result.error = files.Open(temporary, OpenMode::kCreate, file.out());
+  result.error = files.Open(temporary, OpenMode::kCreateNew, file.out());
   if (result.error != kOk) return result;
-  result.opened = true;
   result.error = files.Write(file.get(), data);
   if (result.error == kOk) result.error = files.Flush(file.get());
   if (result.error == kOk) result.error = file.Close();
+  result.in_writing = result.error != kOk;
   if (result.error == kOk) result.error = files.Rename(temporary, name);
   if (result.error != kOk) {
     IgnoreError(file.Close());

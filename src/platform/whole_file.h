@@ -19,14 +19,19 @@ std::string TemporaryNameFor(std::string_view name);
 
 struct WholeFileResult {
   DosError error = kOk;  // kFileExists: `name` was there and is left alone
-  bool opened = false;   // the temporary file could be made
+  // The failure came while the data went into the temporary file (its
+  // write, flush or close); otherwise making the temporary or giving it
+  // the name failed.
+  bool in_writing = false;
 };
 
 // Creates the file `name` holding `data`: `data` goes into the temporary
 // file, which is flushed, closed and renamed to `name`, so that whoever
 // opens `name`, whenever the process may die, finds no file or all of
-// `data`. An existing `name` is never replaced. On any failure the
-// temporary is removed again.
+// `data`. An existing `name` is never replaced. The temporary is made new
+// and exclusively, so that nothing already there (a link, another file) is
+// written through or emptied: whatever a run that died left under its name
+// is removed first. On any failure the temporary is removed again.
 WholeFileResult CreateWholeFile(FileSystem& files, std::string_view name,
                                 std::string_view data);
 

@@ -39,7 +39,7 @@ TEST(WholeFileTest, CreatesWholeAndNeverReplaces) {
   files.SetFile("OLD.LS$", "left by a run that died");
   WholeFileResult made = CreateWholeFile(files, "OLD.LST", "All\r\n");
   EXPECT_EQ(made.error, kOk);
-  EXPECT_TRUE(made.opened);
+  EXPECT_FALSE(made.in_writing);
   EXPECT_EQ(files.FileNames(), std::vector<std::string>{"OLD.LST"});
   EXPECT_EQ(files.GetFile("OLD.LST"), "All\r\n");
 
@@ -58,7 +58,8 @@ TEST(WholeFileTest, AFailedStepLeavesNoFile) {
     files.FailOn(op, op == FileOp::kRename ? "A.LST" : "A.LS$", kDiskFull);
     WholeFileResult made = CreateWholeFile(files, "A.LST", "All\r\n");
     EXPECT_EQ(made.error, kDiskFull) << static_cast<int>(op);
-    EXPECT_EQ(made.opened, op != FileOp::kOpen) << static_cast<int>(op);
+    EXPECT_EQ(made.in_writing, op != FileOp::kOpen && op != FileOp::kRename)
+        << static_cast<int>(op);
     EXPECT_TRUE(base.FileNames().empty()) << static_cast<int>(op);
     EXPECT_EQ(base.open_files(), 0) << static_cast<int>(op);
   }

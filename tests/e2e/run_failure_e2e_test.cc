@@ -252,11 +252,17 @@ TEST_F(RunFailureTest, ListInAMissingDirectory) {
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
 
+// A directory in a list's place cannot be opened, plain or negated; nothing
+// is left beside it.
 TEST_F(RunFailureTest, ListThatIsADirectory) {
   node_.MakeDir("SUB");
-  node_.Write("HORAX.LIM", Dos({"LIST SUB", "GROUPIN 1:234/* 10"}));
-  Binary(1, "Error opening SUB\n");
-  EXPECT_FALSE(node_.Exists("HORAX.FLG"));
+  for (const char* keyword : {"LIST", "!LIST"}) {
+    node_.Write("HORAX.LIM",
+                Dos({std::string(keyword) + " SUB", "GROUPIN 1:234/* 10"}));
+    Binary(1, "Error opening SUB\n");
+    EXPECT_FALSE(node_.Exists("HORAX.FLG")) << keyword;
+    EXPECT_FALSE(node_.Exists("SU$")) << keyword;
+  }
 }
 
 // A !LIST file that cannot be created is not reported by the walk; an
