@@ -57,4 +57,31 @@ NodeAddress ParseAddress(std::string_view text) {
   return NodeAddress{FieldOf(zone), FieldOf(net), FieldOf(node), FieldOf(rest)};
 }
 
+bool ParseStrictAddress(std::string_view text, NodeAddress* address) {
+  std::size_t colon = text.find(':');
+  std::size_t slash = text.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos ||
+      slash < colon) {
+    return false;
+  }
+  std::string_view node_text = text.substr(slash + 1);
+  std::string_view point_text = "0";
+  if (std::size_t dot = node_text.find('.'); dot != std::string_view::npos) {
+    point_text = node_text.substr(dot + 1);
+    node_text = node_text.substr(0, dot);
+  }
+  std::uint32_t zone, net, node, point;
+  if (!ParseStrictDecimal(text.substr(0, colon), 65535, &zone) ||
+      !ParseStrictDecimal(text.substr(colon + 1, slash - colon - 1), 65535,
+                          &net) ||
+      !ParseStrictDecimal(node_text, 65535, &node) ||
+      !ParseStrictDecimal(point_text, 65535, &point)) {
+    return false;
+  }
+  *address = NodeAddress{
+      static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net),
+      static_cast<std::uint16_t>(node), static_cast<std::uint16_t>(point)};
+  return true;
+}
+
 }  // namespace horax

@@ -34,6 +34,10 @@ std::string AddressFieldText(std::uint16_t value);
 // field, a piece that is no number gives 0, a number keeps its low 16 bits.
 NodeAddress ParseAddress(std::string_view text);
 
+// zone:net/node or zone:net/node.point, each a decimal number to 65535, and
+// nothing else: the strict reading of an address a tool is given.
+bool ParseStrictAddress(std::string_view text, NodeAddress* address);
+
 }  // namespace horax
 
 #endif  // HORAX_ADDRESS_ADDRESS_H_

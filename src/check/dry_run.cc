@@ -11,6 +11,7 @@
 #include "platform/memory_console.h"
 #include "platform/overlay_file_system.h"
 #include "platform/platform.h"
+#include "run/run_start.h"
 #include "runtime/run_context.h"
 #include "text/text_file.h"
 
@@ -63,14 +64,18 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
   OverlayFileSystem overlay(files);
   MemoryConsole console;
   RunContext run(Platform{overlay, console, clock});
-  // A normal run without its banner, node lock, log and history file.
+  // A normal run without its banner, node lock and history file. The log is
+  // opened only to learn whether the run could open it: what the run would
+  // write there is not kept, and a long log is not read into memory.
+  dry.before = RecordOf(overlay, session.address);
   Outcome o = ReadControlFile(run, &dry.settings);
   if (!o.ends()) {
+    OpenLogFile(run, dry.settings);
+    run.log.Close();
     run.log_active = true;
-    dry.before = RecordOf(overlay, session.address);
     o = ApplyLimitRules(run, dry.settings, session, &dry.trace);
-    dry.after = RecordOf(overlay, session.address);
   }
+  dry.after = RecordOf(overlay, session.address);
   dry.exit_code = o.ends() ? o.exit_code() : kExitDone;
   dry.console = console.text();
 
@@ -82,16 +87,21 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
   }
 
   const std::string totals_key = FileNameKey(kTotalsFileName);
+  const std::string log_key = FileNameKey(dry.settings.log_file);
   const std::string& flag = dry.settings.flag_file;
   bool flag_made = false;
   bool entry_added = false;
   for (const OverlayFileSystem::ChangedFile& changed : overlay.ChangedFiles()) {
     std::string key = FileNameKey(changed.name);
-    // HORAX.DAT is told by its record; a file gone again at the end (the
-    // temporary under which a file is made whole) by the file it became.
-    if (key == totals_key || !changed.exists) continue;
-    if (!flag.empty() && key == FileNameKey(flag)) {
-      flag_made = !changed.existed && changed.exists;
+    // HORAX.DAT is told by its record, the log not at all; a file gone
+    // again at the end (the temporary under which a file is made whole) by
+    // the file it became.
+    if (key == totals_key || key == log_key || !changed.exists) continue;
+    // The flag file as RaiseFlag makes it; a flag file that names a list
+    // is a list like any other.
+    if (!flag.empty() && key == FileNameKey(flag) && !changed.existed &&
+        changed.content == kFlagText) {
+      flag_made = true;
       continue;
     }
     std::string before;
@@ -118,7 +128,9 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
   } else if (!entry_added) {
     dry.flag = FlagChange::kNone;
   } else {
-    dry.flag = ProbeName(files, flag) == NameState::kFile
+    // As RaiseFlag finds it after the entries: there already (a list of the
+    // same name included), or it could not be made.
+    dry.flag = ProbeName(overlay, flag) == NameState::kFile
                    ? FlagChange::kThere
                    : FlagChange::kNotMade;
   }

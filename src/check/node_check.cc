@@ -1,6 +1,8 @@
 // The check of a node directory, file by file.
 #include "check/node_check.h"
 
+#include <algorithm>
+
 #include "accounting/totals_record.h"
 #include "history/history_file.h"
 #include "platform/memory_console.h"
@@ -82,6 +84,29 @@ HistoryState CheckHistory(FileSystem& files, Clock& clock,
   return history;
 }
 
+// A flag file that is a list file is never made: RaiseFlag finds the list.
+void CheckFlagAgainstLists(ControlCheck& control,
+                           const std::vector<ListUse>& lists) {
+  const std::string& flag = control.settings.flag_file;
+  if (flag.empty()) return;
+  for (const ListUse& use : lists) {
+    if (FileNameKey(use.name) != FileNameKey(flag)) continue;
+    int line = 0;
+    for (const SettingRow& row : control.rows) {
+      if (row.keyword == "FLAG") line = row.line;
+    }
+    control.findings.push_back(
+        {std::string(kControlFileName), line, Severity::kWarning,
+         "FLAG names the list file " + use.name +
+             ": HORAX makes no flag file while the list is there; give the "
+             "flag file a name of its own"});
+    std::stable_sort(
+        control.findings.begin(), control.findings.end(),
+        [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return;
+  }
+}
+
 }  // namespace
 
 NodeCheck CheckNode(FileSystem& files, Clock& clock,
@@ -89,6 +114,7 @@ NodeCheck CheckNode(FileSystem& files, Clock& clock,
   NodeCheck check;
   check.control = CheckControlFile(files, options.task.value_or(1));
   check.rules = CheckRulesFile(files, check.control.settings);
+  CheckFlagAgainstLists(check.control, check.rules.lists);
   std::vector<Finding>& all = check.findings;
   all = check.control.findings;
   all.insert(all.end(), check.rules.findings.begin(),

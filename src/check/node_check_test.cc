@@ -274,8 +274,34 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {.rules = Rules({"", "!LIST NEG.LST"}),
         .files = {{"NEG.LST", Dos({"Everybody", " !1:2/3.0"})}}},
        {{"NEG.LST", 1, kWarning,
+         "horax-gate passes over this line: an entry of this list is "
+         "addresses or masks"},
+        {"NEG.LST", 1, kWarning,
          "a negated list (!LIST on line 4 of HORAX.LIM) without \"All\" as "
          "its first line"}}},
+      {"lines of a list that horax-gate passes over",
+       {.rules = Rules({"", "LIST OVER.LST", "PREFIX HOLD",
+                        "GROUPALL 1000.* 60", "PREFIX", "LIMITALL ALL 60",
+                        "LIST PLAIN.LST", "LIMITALL ALL 60"}),
+        .files = {{"OVER.LST", Dos({"HOLD  1000.*", " 2:5020/1.0", "2:5020/2.0",
+                                    "Hold  1000.*"})},
+                  {"PLAIN.LST", Dos({"All", "", "2:5020/7001.0", "nobody"})}}},
+       {{"OVER.LST", 4, kWarning,
+         "horax-gate passes over this line: an entry of this list is the "
+         "prefix \"HOLD\", a blank and masks, or addresses or masks"},
+        {"PLAIN.LST", 1, kWarning,
+         "horax-gate passes over this line: \"All\" begins a negated list; "
+         "in a plain list it would refuse everybody"},
+        {"PLAIN.LST", 4, kWarning,
+         "horax-gate passes over this line: an entry of this list is "
+         "addresses or masks"}}},
+
+      {"a flag file that is a list",
+       {.control = Dos({"ADDRESS 2:5020/1234.0", "FLAG over.lst"}),
+        .rules = Rules({"LIST OVER.LST", "LIMITALL ALL 60"})},
+       {{"HORAX.CTL", 2, kWarning,
+         "FLAG names the list file OVER.LST: HORAX makes no flag file while "
+         "the list is there"}}},
 
       // HORAX.DAT
       {"HORAX.DAT with a piece of a record",

@@ -10,6 +10,7 @@
 #include "address/mask.h"
 #include "check/mask_reach.h"
 #include "check/node_text.h"
+#include "limits/list_reader.h"
 #include "text/number.h"
 #include "text/words.h"
 
@@ -218,7 +219,59 @@ class RulesChecker {
             "HORAX.DAT only by an address rule that selects its address");
   }
 
+  // The lines of a list as horax-gate reads them: its entries counted, a
+  // line it passes over a warning.
+  void CountEntries(ListUse& use, const NodeText& list) {
+    const ListForm& form = forms_[&use - result_.lists.data()];
+    for (const TextLine& l : list.lines) {
+      std::string_view masks;
+      switch (ClassifyListLine(l.text, form, &masks)) {
+        case ListLine::kEntry:
+          ++use.entries;
+          break;
+        case ListLine::kIgnored:
+          result_.findings.push_back(
+              {use.name, l.line, Severity::kWarning,
+               "horax-gate passes over this line: " + NoEntry(l.text, form)});
+          break;
+        case ListLine::kAll:
+        case ListLine::kBlank:
+          break;
+      }
+    }
+  }
+
+  // Why a line is no entry of a list of the form.
+  static std::string NoEntry(std::string_view line, const ListForm& form) {
+    if (!form.negated && UpperCased(Trimmed(line)) == "ALL") {
+      return "\"All\" begins a negated list; in a plain list it would refuse "
+             "everybody";
+    }
+    std::string prefixes;
+    bool unprefixed = false;
+    for (const std::string& prefix : form.prefixes) {
+      if (prefix.empty()) {
+        unprefixed = true;
+      } else {
+        prefixes += (prefixes.empty() ? "" : " or ") + Quoted(prefix);
+      }
+    }
+    std::string entry;
+    if (!prefixes.empty()) {
+      entry = "the prefix " + prefixes + ", a blank and masks";
+    }
+    if (unprefixed) {
+      entry +=
+          (entry.empty() ? "" : ", or ") + std::string("addresses or masks");
+    }
+    return "an entry of this list is " + entry;
+  }
+
   void ListFindings() {
+    std::vector<std::string> names;
+    for (const ListUse& use : result_.lists) names.push_back(use.name);
+    // As horax-gate reads them; a HORAX.LIM that cannot be read was told.
+    IgnoreError(ReadListForms(files_, names, &forms_));
     for (ListUse& use : result_.lists) {
       std::string key = FileNameKey(use.name);
       int plain = plain_at_[key];
@@ -269,13 +322,9 @@ class RulesChecker {
       }
       if (use.state != NameState::kFile) continue;
       NodeText list = ReadNodeText(files_, use.name);
-      use.entries = static_cast<int>(list.lines.size());
       use.all_first = !list.lines.empty() && list.lines[0].text == "All";
-      if (!use.negated) continue;
-      if (use.all_first) {
-        --use.entries;
-        continue;
-      }
+      CountEntries(use, list);
+      if (!use.negated || use.all_first) continue;
       result_.findings.push_back(
           {use.name, 1, Severity::kWarning,
            "a negated list (!LIST on line " + std::to_string(negated) +
@@ -295,6 +344,7 @@ class RulesChecker {
   std::vector<MaskList> selecting_;  // of the rules that account some
   std::map<std::string, int> plain_at_;
   std::map<std::string, int> negated_at_;
+  std::vector<ListForm> forms_;  // of result_.lists, in their order
 };
 
 }  // namespace

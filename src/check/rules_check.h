@@ -47,7 +47,7 @@ struct ListUse {
   int first_rule = 0;    // the line of the first of them
   NameState state = NameState::kMissing;
   bool all_first = false;  // its first line is "All"
-  int entries = 0;         // lines in it, the "All" of a negated list left out
+  int entries = 0;         // its entries, as horax-gate reads them
 };
 
 struct RulesCheck {

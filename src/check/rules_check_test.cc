@@ -32,7 +32,7 @@ TEST(RulesCheckTest, RowsAsTheWalkReadsThem) {
       Check(Dos({"LIMITIN 1000 2000 3600", "", "!LIST N.LST", " PREFIX  HOLD ",
                  "limitall ALL 5400 ; all", "GROUPIN 2:*/*.* !. $E10", "Foo x",
                  "LIST P.LST", "LIMITOUT 1000.* x"}),
-            {{"N.LST", Dos({"All", " !2:5020/1.0"})}});
+            {{"N.LST", Dos({"All", "HOLD !2:5020/1.0"})}});
   const struct {
     int line;
     const char* keyword;

@@ -21,11 +21,9 @@ bool IsMissing(DosError error) {
   return error == kFileNotFound || error == kPathNotFound;
 }
 
-// The masks of an entry line: what follows the longest prefix of the form
-// that the line begins with, and its blank. False for a line that is no
-// entry.
-bool EntryMasks(std::string_view line, const ListForm& form,
-                std::string_view* masks) {
+// The longest prefix of the form that the line begins with, a blank
+// behind it; null for none.
+const std::string* LongestPrefix(std::string_view line, const ListForm& form) {
   const std::string* best = nullptr;
   for (const std::string& prefix : form.prefixes) {
     if (line.size() > prefix.size() &&
@@ -34,8 +32,23 @@ bool EntryMasks(std::string_view line, const ListForm& form,
       best = &prefix;
     }
   }
-  if (best == nullptr) return false;
-  *masks = line.substr(best->size() + 1);
+  return best;
+}
+
+// A line typed by hand is taken for masks only when each of its words is
+// an address or a mask: digits and ":/.*?!", or ALL.
+bool LooksLikeMasks(std::string_view line) {
+  std::string rest(line);
+  while (!rest.empty()) {
+    std::string word = FirstWord(rest);
+    DropFirstWord(rest);
+    std::string_view bare = word;
+    if (!bare.empty() && bare[0] == '!') bare.remove_prefix(1);
+    if (UpperCased(bare) == "ALL") continue;
+    if (word.find_first_not_of("0123456789:/.*?!") != std::string::npos) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -83,9 +96,32 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
   return finish(reader.error());
 }
 
+ListLine ClassifyListLine(std::string_view line, const ListForm& form,
+                          std::string_view* masks) {
+  *masks = {};
+  std::string_view trimmed = Trimmed(line);
+  if (trimmed.empty()) return ListLine::kBlank;
+  if (const std::string* prefix = LongestPrefix(line, form)) {
+    *masks = line.substr(prefix->size() + 1);
+    return ListLine::kEntry;
+  }
+  if (UpperCased(trimmed) == "ALL") {
+    if (!form.negated) return ListLine::kIgnored;
+    *masks = line;
+    return ListLine::kAll;
+  }
+  const bool unprefixed = std::find(form.prefixes.begin(), form.prefixes.end(),
+                                    "") != form.prefixes.end();
+  if (unprefixed && line[0] != ' ' && LooksLikeMasks(line)) {
+    *masks = line;
+    return ListLine::kEntry;
+  }
+  return ListLine::kIgnored;
+}
+
 DosError ReadListFilter(FileSystem& files, std::string_view list_file,
                         const ListForm& form, const NodeAddress& own,
-                        ListFilter* filter) {
+                        bool ended_lines_only, ListFilter* filter) {
   *filter = ListFilter();
   filter->negated = form.negated;
   ScopedFile file(files);
@@ -95,11 +131,10 @@ DosError ReadListFilter(FileSystem& files, std::string_view list_file,
   TextReader reader(files, file.get());
   while (!reader.AtEnd()) {
     std::string line = reader.ReadLine();
+    if (ended_lines_only && !reader.line_ended()) break;
     std::string_view masks;
-    if (!EntryMasks(line, form, &masks)) {
-      if (!form.negated || UpperCased(Trimmed(line)) != "ALL") continue;
-      masks = line;
-    }
+    ListLine kind = ClassifyListLine(line, form, &masks);
+    if (kind == ListLine::kBlank || kind == ListLine::kIgnored) continue;
     MaskList entry = CompileMaskList(masks, own);
     if (form.negated) {
       // One mask list however long: the words of every line, in order.

@@ -32,6 +32,25 @@ struct ListForm {
                                      const std::vector<std::string>& lists,
                                      std::vector<ListForm>* forms);
 
+// What a line of a list file is to a reader of the list.
+enum class ListLine {
+  kEntry,    // an entry: masks that the list refuses (or, negated, allows)
+  kAll,      // the line "All" that begins a negated list
+  kBlank,    // an empty line, or blanks only
+  kIgnored,  // anything else: no entry of this list
+};
+
+// Reads one line of a list of the form `form`: the longest of the form's
+// prefixes that the line begins with, followed by a blank, begins an entry;
+// in a list whose entries have no prefix, a line typed by hand without the
+// leading blank (`2:5020/7001.0`, `2:5030/* !2:5030/7`) is an entry as well
+// when each of its words is an address or a mask. A negated list's
+// "All" (any letter case) is kAll; in a plain list it is no entry, so that a
+// leftover "All" never refuses everybody. *masks gets the masks of an entry
+// or the "All" line.
+ListLine ClassifyListLine(std::string_view line, const ListForm& form,
+                          std::string_view* masks);
+
 // A list file as what it refuses.
 struct ListFilter {
   bool negated = false;
@@ -39,15 +58,14 @@ struct ListFilter {
   MaskList allowed;               // negated: the whole list as one mask list
 };
 
-// Reads the list file: an entry is one of the form's prefixes (the longest
-// that fits), a blank, and its masks, completed from `own`; a negated list
-// also holds the line "All". Other lines are no entries. A missing file is
-// an empty list. Returns the error of reading the file.
-[[nodiscard]] DosError ReadListFilter(FileSystem& files,
-                                      std::string_view list_file,
-                                      const ListForm& form,
-                                      const NodeAddress& own,
-                                      ListFilter* filter);
+// Reads the list file, its lines as ClassifyListLine reads them, the masks
+// completed from `own`. A missing file is an empty list. With
+// `ended_lines_only`, a last line without its line end (one that is being
+// appended while the file is read) is not there yet. Returns the error of
+// reading the file.
+[[nodiscard]] DosError ReadListFilter(
+    FileSystem& files, std::string_view list_file, const ListForm& form,
+    const NodeAddress& own, bool ended_lines_only, ListFilter* filter);
 
 // True when the list refuses the address: a plain list when one of its
 // entries selects it, a negated list when the list does not select it. A

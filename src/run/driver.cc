@@ -6,9 +6,9 @@
 #include "history/history_file.h"
 #include "limits/reset.h"
 #include "limits/rule_file.h"
-#include "run/node_lock.h"
 #include "run/run_start.h"
 #include "runtime/failure_report.h"
+#include "runtime/node_lock.h"
 #include "text/number.h"
 #include "text/words.h"
 

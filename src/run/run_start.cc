@@ -14,12 +14,16 @@ Outcome StartRun(RunContext& run, std::uint8_t task_number, Settings* settings,
   return Outcome::Continue();
 }
 
-void OpenEventLog(RunContext& run, const Settings& settings,
-                  std::string_view history_file) {
+void OpenLogFile(RunContext& run, const Settings& settings) {
   if (run.log.Open(settings.log_file) != kOk) {
     IgnoreError(run.console.WriteLine(
         Join({"Error opening log file ", settings.log_file})));
   }
+}
+
+void OpenEventLog(RunContext& run, const Settings& settings,
+                  std::string_view history_file) {
+  OpenLogFile(run, settings);
   run.log.BareLine("");
   run.log.BareLine("");
   run.log.Line("--- HORAX started");

@@ -19,10 +19,13 @@ namespace horax {
 Outcome StartRun(RunContext& run, std::uint8_t task_number, Settings* settings,
                  std::string* history_file);
 
-// Opens the log and writes the start header: two empty lines, then
-// "--- HORAX started" and the settings, each behind the date and time. A
-// log that cannot be opened is told on the console ("Error opening log file
-// <name>") and the run goes on without it.
+// Opens the log named by the settings. A log that cannot be opened is told
+// on the console ("Error opening log file <name>") and the run goes on
+// without it.
+void OpenLogFile(RunContext& run, const Settings& settings);
+
+// Opens the log (OpenLogFile) and writes the start header: two empty lines,
+// then "--- HORAX started" and the settings, each behind the date and time.
 void OpenEventLog(RunContext& run, const Settings& settings,
                   std::string_view history_file);
 

@@ -104,4 +104,17 @@ bool TextToNumber(std::string_view text, std::int32_t* value) {
   return true;
 }
 
+bool ParseStrictDecimal(std::string_view text, std::uint32_t max,
+                        std::uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (v > max) return false;
+  *value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
 }  // namespace horax

@@ -19,6 +19,11 @@ std::string TwoDigits(unsigned number);
 // false.
 bool TextToNumber(std::string_view text, std::int32_t* value);
 
+// A run of 1 to 10 decimal digits with a value up to `max`; nothing else:
+// the strict reading of the tools' arguments, never cut or wrapped.
+bool ParseStrictDecimal(std::string_view text, std::uint32_t max,
+                        std::uint32_t* value);
+
 // Decimal text of a signed number, "-" in front when negative.
 std::string Decimal(std::int64_t number);
 

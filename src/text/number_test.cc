@@ -102,5 +102,19 @@ TEST(NumberTest, Decimal) {
   EXPECT_EQ(Decimal(INT64_MIN), "-9223372036854775808");
 }
 
+TEST(NumberTest, StrictDecimalsUpToTheirMaximum) {
+  std::uint32_t value = 7;
+  EXPECT_TRUE(ParseStrictDecimal("2147483647", 2147483647, &value));
+  EXPECT_EQ(value, 2147483647u);
+  EXPECT_TRUE(ParseStrictDecimal("0", 5, &value));
+  EXPECT_EQ(value, 0u);
+  for (const char* bad : {"2147483648", "99999999999", "", "-1", "+1", "1.5",
+                          "$10", " 1", "1 "}) {
+    value = 7;
+    EXPECT_FALSE(ParseStrictDecimal(bad, 2147483647, &value)) << bad;
+    EXPECT_EQ(value, 7u) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace horax

@@ -35,6 +35,7 @@ bool TextReader::AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
 
 std::string TextReader::ReadLine() {
   std::string line;
+  line_ended_ = false;
   while (Fill()) {
     // Take the run of ordinary characters up to the next CR or Ctrl-Z.
     const char* start = buffer_.data() + pos_;
@@ -46,6 +47,7 @@ std::string TextReader::ReadLine() {
     }
     pos_ += run;
     if (run == left) continue;  // the line goes on in the next block
+    line_ended_ = true;
     if (buffer_[pos_] == kCtrlZ) break;
     ++pos_;  // the CR
     if (Fill() && buffer_[pos_] == '\n') ++pos_;

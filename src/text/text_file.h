@@ -28,6 +28,10 @@ class TextReader {
   // The next line without its line end, cut to 255 characters; the rest of
   // a longer line is skipped.
   std::string ReadLine();
+  // The line ReadLine gave last ended in a CR or at a Ctrl-Z, not at the
+  // end of the file: a line being appended while the file is read has no
+  // end yet.
+  bool line_ended() const { return line_ended_; }
   DosError error() const { return error_; }
 
  private:
@@ -38,6 +42,7 @@ class TextReader {
   std::string buffer_;
   std::size_t pos_ = 0;
   bool exhausted_ = false;
+  bool line_ended_ = false;
   DosError error_ = kOk;
 };
 

@@ -91,6 +91,33 @@ TEST(TextFileTest, ReadLineAtTheEndGivesEmptyText) {
   EXPECT_TRUE(reader.AtEnd());
 }
 
+// Whether each line had its end: a CR or a Ctrl-Z, never the end of the
+// text, which a line still being appended stops at.
+TEST(TextFileTest, LineEndedTellsALineCutByTheEndOfTheText) {
+  const std::string long_line(20000, 'l');
+  const struct {
+    std::string text;
+    std::vector<bool> ended;
+  } cases[] = {
+      {"a\r\nb\r\n", {true, true}},
+      {"a\r\n 2:5020/3", {true, false}},
+      {"a\r", {true}},
+      {"a\x1a", {true}},
+      {"a", {false}},
+      {long_line + "\r\n" + long_line, {true, false}},
+      {long_line, {false}},
+  };
+  for (const auto& c : cases) {
+    TextReader reader(c.text);
+    std::vector<bool> ended;
+    while (!reader.AtEnd()) {
+      reader.ReadLine();
+      ended.push_back(reader.line_ended());
+    }
+    EXPECT_EQ(ended, c.ended) << "text «" << Printable(c.text) << "»";
+  }
+}
+
 // A file is read in blocks; lines and line ends that straddle a block border
 // read as any other.
 TEST(TextFileTest, LinesAcrossReadBlocks) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -82,16 +85,20 @@ struct PlayedSession {
 // What a run does that an operator sees.
 struct Effect {
   int exit_code = -1;
+  std::vector<std::string> console{};                       // after the banner
   std::map<std::string, std::vector<std::string>> lines{};  // by Key
   bool flag_made = false;
-  std::string after = "-";  // "in out total" of the address, "-" for none
+  // "in out total" of the address before and after, "-" for no record.
+  std::string before = "-";
+  std::string after = "-";
 
   bool operator==(const Effect&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Effect& e) {
-  out << "exit " << e.exit_code << ", flag made " << e.flag_made << ", after "
-      << e.after;
+  out << "exit " << e.exit_code << ", flag made " << e.flag_made << ", before "
+      << e.before << ", after " << e.after;
+  for (const std::string& line : e.console) out << "\n  shows «" << line << "»";
   for (const auto& [file, lines] : e.lines) {
     out << "\n  " << file << ":";
     for (const std::string& line : lines) out << " «" << line << "»";
@@ -102,23 +109,29 @@ std::ostream& operator<<(std::ostream& out, const Effect& e) {
 // The effect as the dry run's report tells it.
 Effect Predicted(const std::string& report) {
   Effect e;
-  static const std::regex kAfter(R"(^after +(\S+) +(\S+) +(\S+)$)");
+  static const std::regex kCounters(R"(^(before|after) +(\S+) +(\S+) +(\S+)$)");
   static const std::regex kLine(R"re(^(\S+) +"(.*)"( +new file)?$)re");
-  static const std::regex kEnd(R"(^horax would end with exit code (\d+))");
+  static const std::regex kEnd(
+      R"(^horax would end with exit code (\d+)(, showing:)?$)");
   std::istringstream in(report);
   std::string line;
   bool in_lines = false;
+  bool in_console = false;
   while (std::getline(in, line)) {
     std::smatch m;
-    if (line == "Lines added") {
+    if (in_console) {
+      EXPECT_TRUE(line.starts_with("  ")) << line;
+      e.console.push_back(line.substr(2));
+    } else if (line == "Lines added") {
       in_lines = true;
     } else if (in_lines && std::regex_match(line, m, kLine)) {
       e.lines[Key(m[1])].push_back(m[2]);
-    } else if (std::regex_match(line, m, kAfter)) {
-      e.after =
-          m[1] == "-" ? "-" : m[1].str() + " " + m[2].str() + " " + m[3].str();
-    } else if (std::regex_search(line, m, kEnd)) {
+    } else if (std::regex_match(line, m, kCounters)) {
+      (m[1] == "before" ? e.before : e.after) =
+          m[2] == "-" ? "-" : m[2].str() + " " + m[3].str() + " " + m[4].str();
+    } else if (std::regex_match(line, m, kEnd)) {
       e.exit_code = std::stoi(m[1]);
+      in_console = m[2].matched;
     } else {
       in_lines = false;
     }
@@ -129,8 +142,20 @@ Effect Predicted(const std::string& report) {
   return e;
 }
 
+std::string CountersOf(const std::string& totals, const NodeAddress& address) {
+  for (const TotalsRecord& r : ParseTotals(totals)) {
+    if (r.address == address) {
+      return std::to_string(r.time_in) + " " + std::to_string(r.time_out) +
+             " " + std::to_string(r.total_time);
+    }
+  }
+  return "-";
+}
+
 // The session written into T-HIST.$01 and horax run for task 1, as the
-// mailer's batch does; the effect read from the files.
+// mailer's batch does; the effect read from the files. The flag file is
+// made when a file of its name appears holding the flag's text; a list of
+// the same name is a list.
 Effect Real(const NodeDir& node, const PlayedSession& s,
             const NodeAddress& address, const std::string& flag) {
   RunResult written =
@@ -139,14 +164,19 @@ Effect Real(const NodeDir& node, const PlayedSession& s,
   EXPECT_EQ(written.exit_code, 0) << written.console;
   std::map<std::string, std::string> before = Snapshot(node);
   Effect e;
-  e.exit_code = node.RunBinary({"1"}).exit_code;
+  RunResult run = node.RunBinary({"1"});
+  e.exit_code = run.exit_code;
+  std::istringstream shown(WithoutBanner(run.console));
+  for (std::string line; std::getline(shown, line);) e.console.push_back(line);
   for (const auto& [name, content] : Snapshot(node)) {
     std::string key = Key(name);
-    if (key == "HORAX.LOG" || key == "HORAX.DAT" || key == "T-HIST.$01") {
+    if (key == "HORAX.LOG" || key == "HORAX.DAT" || key == "T-HIST.$01" ||
+        content == "<directory>") {
       continue;
     }
-    if (key == Key(flag)) {
-      e.flag_made = before.count(name) == 0;
+    if (key == Key(flag) && before.count(name) == 0 &&
+        content == "HORAX address list changed") {
+      e.flag_made = true;
       continue;
     }
     std::vector<std::string> old = DosLines(before[name]);
@@ -155,12 +185,12 @@ Effect Real(const NodeDir& node, const PlayedSession& s,
     EXPECT_TRUE(std::equal(old.begin(), old.end(), now.begin())) << name;
     e.lines[key].assign(now.begin() + old.size(), now.end());
   }
-  for (const TotalsRecord& r : ParseTotals(node.Read("HORAX.DAT"))) {
-    if (r.address == address) {
-      e.after = std::to_string(r.time_in) + " " + std::to_string(r.time_out) +
-                " " + std::to_string(r.total_time);
-      break;
-    }
+  if (before.count("HORAX.DAT") && before["HORAX.DAT"] != "<directory>") {
+    e.before = CountersOf(before["HORAX.DAT"], address);
+  }
+  if (node.Exists("HORAX.DAT") &&
+      Snapshot(node)["HORAX.DAT"] != "<directory>") {
+    e.after = CountersOf(node.Read("HORAX.DAT"), address);
   }
   return e;
 }
@@ -291,6 +321,132 @@ TEST(CheckE2eTest, DryRunsPredictHarderRules) {
   PlayAndCompare(bare, {{"2:5021/1", "500", "in"}, {"2:5020/1", "500", "in"}},
                  "LIMITS.FLG", false);
   EXPECT_EQ(ParseTotals(bare.Read("HORAX.DAT")).size(), 1u);
+}
+
+// ---- Generated nodes.
+
+// A node made up from a seed: HORAX.CTL (sometimes missing or a directory,
+// its FLAG sometimes a list, its LOG sometimes out of reach), HORAX.LIM of
+// state lines and rules over a small set of lists and masks, lists already
+// there (typed by hand among them), HORAX.DAT with counters near their
+// limits and near the wrap, and one session.
+struct GeneratedNode {
+  std::string flag;
+  PlayedSession session;
+};
+
+GeneratedNode MakeNode(const NodeDir& node, unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](auto const& pool) {
+    return pool[std::uniform_int_distribution<std::size_t>(
+        0, std::size(pool) - 1)(random)];
+  };
+  auto chance = [&](int percent) {
+    return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+  };
+  static const char* const kLists[] = {
+      "HORAX.LST",  "OVER.LST",     "FREE.LST", "Over.Lst",
+      "SUB\\N.LST", "NODIR\\X.LST", "LSTDIR"};
+  static const char* const kMasks[] = {"ALL",
+                                       "*",
+                                       "*.*",
+                                       "1000",
+                                       "1000.*",
+                                       "2:5030/*",
+                                       "!1000",
+                                       "2:*/*.*",
+                                       "3:*/*.*",
+                                       ":5030/7",
+                                       "!ALL",
+                                       "2000 !2:5020/1000.1",
+                                       "1000.* !1000.0",
+                                       "2:5020/10?"};
+  static const char* const kLimits[] = {"0",    "100",       "600",  "1000",
+                                        "1500", "-1",        "$E10", "1h",
+                                        "5400", "2147483647"};
+  static const char* const kKeywords[] = {"LIMITIN", "LIMITOUT", "LIMITALL",
+                                          "GROUPIN", "GROUPOUT", "GROUPALL"};
+  static const char* const kAddresses[] = {"2:5020/1000", "2:5020/1000.1",
+                                           "2:5030/7",    "2:5020/2000",
+                                           "3:1/1",       "2:5020/105"};
+  static const char* const kSeconds[] = {"0",    "1",    "300",  "600",
+                                         "1000", "1501", "5401", "2147483647"};
+  node.MakeDir("SUB");
+  node.MakeDir("LSTDIR");
+  node.MakeDir("LOGDIR");
+
+  GeneratedNode made;
+  const int control = std::uniform_int_distribution<int>(0, 19)(random);
+  if (control == 0) {
+    node.MakeDir("HORAX.CTL");
+  } else if (control != 1) {
+    std::vector<std::string> lines{"ADDRESS 2:5020/1234.0", "SYSPATH ."};
+    static const char* const kFlags[] = {
+        "", "LIMITS.FLG", "OVER.LST", "FREE.LST", "NODIR\\F.FLG", "LIMITS.FLG"};
+    made.flag = pick(kFlags);
+    if (!made.flag.empty()) lines.push_back("FLAG " + made.flag);
+    static const char* const kLogs[] = {"HORAX.LOG", "HORAX.LOG", "HORAX.LOG",
+                                        "NODIR\\H.LOG", "LOGDIR"};
+    lines.push_back(std::string("LOG ") + pick(kLogs));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    node.Write("HORAX.CTL", text);
+  }
+
+  std::string rules;
+  const int rule_lines = std::uniform_int_distribution<int>(1, 9)(random);
+  for (int i = 0; i < rule_lines; ++i) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+    if (kind == 0) {
+      rules += std::string("LIST ") + pick(kLists);
+    } else if (kind == 1) {
+      rules += std::string("!LIST ") + pick(kLists);
+    } else if (kind == 2) {
+      rules += chance(50) ? "PREFIX HOLD" : "PREFIX";
+    } else {
+      rules += std::string(pick(kKeywords)) + " " + pick(kMasks) + " " +
+               pick(kLimits);
+    }
+    rules += "\r\n";
+  }
+  node.Write("HORAX.LIM", rules);
+
+  if (chance(40)) {
+    node.Write("OVER.LST",
+               Dos({" 2:5020/2000.0", "2:5020/1000.0", "HOLD  2:5030/*"}));
+  }
+  if (chance(30)) node.Write("FREE.LST", chance(50) ? Dos({"All"}) : "");
+  if (chance(10)) node.MakeDir("HORAX.DAT");
+  if (!node.Exists("HORAX.DAT") && chance(80)) {
+    std::vector<TotalsRecord> records;
+    for (const char* text : kAddresses) {
+      if (chance(50)) continue;
+      static const std::int32_t kCounters[] = {0,    100,  599,  600,
+                                               1000, 1499, 3600, 2147483000};
+      records.push_back(
+          {AddressOf(text), pick(kCounters), pick(kCounters), pick(kCounters)});
+    }
+    node.Write("HORAX.DAT", TotalsBytes(records));
+  }
+  made.session = {pick(kAddresses), pick(kSeconds), chance(50) ? "in" : "out"};
+  return made;
+}
+
+// Dry runs against the real horax on generated nodes: every byte both
+// claim agrees. HORAX_GENERATED_NODES sets how many (200 by default).
+TEST(CheckE2eTest, DryRunsPredictGeneratedNodes) {
+  int count = 200;
+  if (const char* n = std::getenv("HORAX_GENERATED_NODES")) {
+    count = std::atoi(n);
+  }
+  for (int seed = 1; seed <= count; ++seed) {
+    NodeDir node;
+    GeneratedNode made = MakeNode(node, static_cast<unsigned>(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" +
+                 node.Read("HORAX.LIM"));
+    PlayAndCompare(node, {made.session}, made.flag, false);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

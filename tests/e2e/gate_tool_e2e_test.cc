@@ -1,6 +1,11 @@
 // Runs of the built horax-gate on the lists that the built horax writes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/native.h"
 #include "support/bytes.h"
 #include "support/node_dir.h"
 
@@ -78,6 +83,60 @@ TEST(GateToolE2eTest, RefusesWhatHoraxPutsOnItsLists) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.console, "Cannot read HORAX.CTL (error 2).\n");
 }
+
+// An operator's own line, without the blank HORAX writes, refuses as an
+// entry does.
+TEST(GateToolE2eTest, AnEntryTypedByHandRefuses) {
+  NodeDir node;
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  node.Write("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 600"}));
+  node.Write("OVER.LST", Dos({" 2:5020/1000.0", "2:5020/7001.0"}));
+  RunResult r = Gate(node, {"OVER.LST", "--", "2:5020/7001"});
+  EXPECT_EQ(r.exit_code, 1) << r.console;
+  EXPECT_EQ(r.console, "2:5020/7001.0 is on OVER.LST\n");
+}
+
+#ifndef _WIN32
+// The state letter of a process in /proc, or 0 when it cannot be read.
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)),
+                   std::istreambuf_iterator<char>());
+  std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size()
+             ? 0
+             : text[paren + 2];
+}
+
+// A run appends " 2:5020/34" and has written " 2:5020/3" of it when the gate
+// starts: the gate waits for the run's node lock and reads the whole entry,
+// never refusing 2:5020/3, which is on no list.
+TEST(GateToolE2eTest, WaitsForAnEntryBeingWritten) {
+  NodeDir node;
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  node.Write("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 600"}));
+  node.Write("OVER.LST", Dos({" 2:5020/1.0"}) + " 2:5020/3");
+  NativeFileSystem run(node.path());
+  ASSERT_EQ(run.TryLockNode(), kOk);
+  StartedProcess gate = StartProcess(
+      node.path(), {HORAX_GATE_BINARY_PATH, "OVER.LST", "--", "2:5020/3"});
+  // Until the gate sleeps, waiting for the lock (or 10 s at most: the
+  // answer must be the same whenever it reads).
+  for (int i = 0; i < 1000 && ProcessState(gate.pid) != 'S'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  {
+    std::ofstream list(node.PathOf("OVER.LST"),
+                       std::ios::binary | std::ios::app);
+    list << "4\r\n";
+  }
+  run.UnlockNode();
+  RunResult r = FinishProcess(gate);
+  EXPECT_EQ(r.exit_code, 0) << r.console;
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(Gate(node, {"OVER.LST", "--", "2:5020/34"}).exit_code, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace horax

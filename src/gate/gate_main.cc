@@ -2,12 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "gate/gate_tool.h"
 #include "platform/native.h"
-#include "run/gate_tool.h"
 
 int main(int argc, char** argv) {
   horax::NativeFileSystem files;
   horax::NativeConsole console;
+  horax::NativeClock clock;
   return horax::RunGateTool(std::vector<std::string>(argv + 1, argv + argc),
-                            files, console);
+                            horax::Platform{files, console, clock});
 }

@@ -1,13 +1,13 @@
 // The horax-session tool: strict arguments, then one appended record.
-#include "run/session_tool.h"
+#include "session/session_tool.h"
 
 #include <cstdint>
 #include <string_view>
 
 #include "address/address.h"
+#include "history/session_text.h"
 #include "history/session_writer.h"
-#include "run/strict_arguments.h"
-#include "run/tool_usage.h"
+#include "runtime/tool_help.h"
 #include "text/words.h"
 
 namespace horax {

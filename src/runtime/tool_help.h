@@ -1,7 +1,7 @@
 // The usage text of the small tools (horax-session, horax-gate,
 // horax-check) and the answer to a bad command line.
-#ifndef HORAX_RUN_TOOL_USAGE_H_
-#define HORAX_RUN_TOOL_USAGE_H_
+#ifndef HORAX_RUNTIME_TOOL_HELP_H_
+#define HORAX_RUNTIME_TOOL_HELP_H_
 
 #include <span>
 #include <string>
@@ -24,4 +24,4 @@ int RefuseArguments(Console& console, std::string_view complaint,
 
 }  // namespace horax
 
-#endif  // HORAX_RUN_TOOL_USAGE_H_
+#endif  // HORAX_RUNTIME_TOOL_HELP_H_

@@ -1,8 +1,7 @@
-#include "run/node_lock.h"
-
 #include <gtest/gtest.h>
 
 #include "run/driver.h"
+#include "runtime/node_lock.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/node_dir.h"
@@ -11,7 +10,7 @@
 namespace horax {
 namespace {
 
-class NodeLockTest : public ::testing::Test {
+class RunLockTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::string>& args) {
     return RunMain(args, Platform{files_, console_, clock_});
@@ -22,11 +21,12 @@ class NodeLockTest : public ::testing::Test {
   FixedClock clock_;
 };
 
-TEST_F(NodeLockTest, GivesUpAfterSixtySecondsWithoutTouchingAFile) {
+TEST_F(RunLockTest, GivesUpAfterSixtySecondsWithoutTouchingAFile) {
   files_.SetFile("HORAX.CTL", "");
   files_.SetFile("HORAX.DAT", TotalsBytes({{{2, 5020, 1, 0}, 1, 2, 3}}));
-  files_.SetFile("T-HIST.$01",
-                 HistoryBytes({SessionBytes({2, 5020, 1, 0}, 5, kFlagInbound)}));
+  files_.SetFile(
+      "T-HIST.$01",
+      HistoryBytes({SessionBytes({2, 5020, 1, 0}, 5, kFlagInbound)}));
   files_.SetFile("HORAX.LIM", "LIMITALL ALL 0\r\n");
   files_.set_lock_held_elsewhere(true);
   for (const std::vector<std::string>& args :
@@ -40,21 +40,21 @@ TEST_F(NodeLockTest, GivesUpAfterSixtySecondsWithoutTouchingAFile) {
               "Another HORAX run holds the node directory; gave up after 60 "
               "seconds.\n");
   }
-  EXPECT_EQ(files_.FileNames(), (std::vector<std::string>{
-                                    "HORAX.CTL", "HORAX.DAT", "HORAX.LIM",
-                                    "T-HIST.$01"}));
+  EXPECT_EQ(files_.FileNames(),
+            (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.LIM",
+                                      "T-HIST.$01"}));
   EXPECT_EQ(files_.GetFile("HORAX.DAT"),
             TotalsBytes({{{2, 5020, 1, 0}, 1, 2, 3}}));
 }
 
-TEST_F(NodeLockTest, HelpAndBadCommandLinesTakeNoLock) {
+TEST_F(RunLockTest, HelpAndBadCommandLinesTakeNoLock) {
   files_.set_lock_held_elsewhere(true);
   EXPECT_EQ(Run({"/?"}), 5);
   EXPECT_EQ(Run({"a", "b"}), 4);
   EXPECT_EQ(clock_.millis(), 0);
 }
 
-TEST_F(NodeLockTest, ARunHoldsTheLockUntilItEnds) {
+TEST_F(RunLockTest, ARunHoldsTheLockUntilItEnds) {
   files_.SetFile("HORAX.DAT", "");
   EXPECT_EQ(Run({"STAT"}), 0);
   EXPECT_FALSE(files_.node_locked());  // released at the end

@@ -1,5 +1,5 @@
 // Usage texts of the small tools.
-#include "run/tool_usage.h"
+#include "runtime/tool_help.h"
 
 namespace horax {
 

@@ -1,5 +1,5 @@
 // The horax-gate tool: strict arguments, the node's files read, one answer.
-#include "run/gate_tool.h"
+#include "gate/gate_tool.h"
 
 #include <string_view>
 
@@ -7,8 +7,8 @@
 #include "config/control_file.h"
 #include "limits/list_reader.h"
 #include "limits/rule_file.h"
-#include "run/strict_arguments.h"
-#include "run/tool_usage.h"
+#include "runtime/node_lock.h"
+#include "runtime/tool_help.h"
 
 namespace horax {
 namespace {
@@ -35,10 +35,41 @@ int CannotRead(Console& console, std::string_view name, DosError error) {
   return kGateFailed;
 }
 
+// What the gate reads: the own address and each list as what it refuses.
+struct GateFiles {
+  Settings settings;
+  std::vector<ListFilter> filters;
+};
+
+// Reads HORAX.CTL, HORAX.LIM and the lists; the console line and exit code
+// of a file that cannot be read, 0 when all could.
+int ReadGateFiles(FileSystem& files, Console& console,
+                  const std::vector<std::string>& lists, bool ended_lines_only,
+                  GateFiles* read) {
+  if (DosError e = LoadSettings(files, &read->settings); e != kOk) {
+    return CannotRead(console, kControlFileName, e);
+  }
+  std::vector<ListForm> forms;
+  if (DosError e = ReadListForms(files, lists, &forms); e != kOk) {
+    return CannotRead(console, kRulesFileName, e);
+  }
+  read->filters.resize(lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (DosError e = ReadListFilter(files, lists[i], forms[i],
+                                    read->settings.own_address,
+                                    ended_lines_only, &read->filters[i]);
+        e != kOk) {
+      return CannotRead(console, lists[i], e);
+    }
+  }
+  return kGateLetIn;
+}
+
 }  // namespace
 
-int RunGateTool(const std::vector<std::string>& args, FileSystem& files,
-                Console& console) {
+int RunGateTool(const std::vector<std::string>& args,
+                const Platform& platform) {
+  Console& console = platform.console;
   if (IsHelpRequest(args)) {
     ShowUsage(console, kUsage);
     return kGateLetIn;
@@ -68,28 +99,20 @@ int RunGateTool(const std::vector<std::string>& args, FileSystem& files,
     }
   }
 
-  Settings settings;
-  if (DosError e = LoadSettings(files, &settings); e != kOk) {
-    return CannotRead(console, kControlFileName, e);
-  }
-  std::vector<ListForm> forms;
-  if (DosError e = ReadListForms(files, lists, &forms); e != kOk) {
-    return CannotRead(console, kRulesFileName, e);
-  }
-  std::vector<ListFilter> filters(lists.size());
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (DosError e = ReadListFilter(files, lists[i], forms[i],
-                                    settings.own_address, &filters[i]);
-        e != kOk) {
-      return CannotRead(console, lists[i], e);
-    }
-  }
+  FileSystem& files = platform.files;
+  const bool locked = TakeNodeLock(files, platform.clock,
+                                   kGateLockWaitMillis) == NodeLockState::kHeld;
+  GateFiles read;
+  int failed = ReadGateFiles(files, console, lists, !locked, &read);
+  if (locked) files.UnlockNode();
+  if (failed != kGateLetIn) return failed;
   for (const NodeAddress& address : addresses) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
-      if (!ListRefuses(filters[i], address)) continue;
+      if (!ListRefuses(read.filters[i], address)) continue;
       IgnoreError(console.WriteLine(
           FormatAddress(address) +
-          (filters[i].negated ? " is not allowed by " : " is on ") + lists[i]));
+          (read.filters[i].negated ? " is not allowed by " : " is on ") +
+          lists[i]));
       return kGateRefused;
     }
   }

@@ -1,5 +1,5 @@
 // Aligned columns.
-#include "run/text_columns.h"
+#include "text/text_columns.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // horax-check: shows an operator how HORAX reads the node's files and what
 // is wrong with them, or what a run would do after one session, without
 // changing a file.
-#ifndef HORAX_RUN_CHECK_TOOL_H_
-#define HORAX_RUN_CHECK_TOOL_H_
+#ifndef HORAX_CHECK_CHECK_TOOL_H_
+#define HORAX_CHECK_CHECK_TOOL_H_
 
 #include <string>
 #include <vector>
@@ -27,4 +27,4 @@ int RunCheckTool(const std::vector<std::string>& args,
 
 }  // namespace horax
 
-#endif  // HORAX_RUN_CHECK_TOOL_H_
+#endif  // HORAX_CHECK_CHECK_TOOL_H_

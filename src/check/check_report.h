@@ -1,7 +1,7 @@
 // What horax-check prints: the node as HORAX reads it and the findings, or
 // what a run would do with one session.
-#ifndef HORAX_RUN_CHECK_REPORT_H_
-#define HORAX_RUN_CHECK_REPORT_H_
+#ifndef HORAX_CHECK_CHECK_REPORT_H_
+#define HORAX_CHECK_CHECK_REPORT_H_
 
 #include "check/dry_run.h"
 #include "check/node_check.h"
@@ -19,4 +19,4 @@ void PrintDryRun(Console& console, const Session& session, const DryRun& dry);
 
 }  // namespace horax
 
-#endif  // HORAX_RUN_CHECK_REPORT_H_
+#endif  // HORAX_CHECK_CHECK_REPORT_H_

@@ -1,4 +1,4 @@
-#include "run/session_tool.h"
+#include "session/session_tool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The horax-check tool: its command line, the node lock, the exit code.
-#include "run/check_tool.h"
+#include "check/check_tool.h"
 
 #include <cstdint>
 #include <string_view>
 
+#include "check/check_report.h"
 #include "check/dry_run.h"
 #include "check/node_check.h"
-#include "run/check_report.h"
-#include "run/node_lock.h"
-#include "run/strict_arguments.h"
-#include "run/tool_usage.h"
+#include "history/session_text.h"
+#include "runtime/node_lock.h"
 #include "runtime/run_context.h"
+#include "runtime/tool_help.h"
 #include "text/number.h"
 
 namespace horax {
@@ -81,20 +81,21 @@ int RunCheckTool(const std::vector<std::string>& args,
     return Refuse(console, "Unknown argument: " + args[0]);
   }
 
+  // The files are read under the node lock, which is given back before a
+  // line is printed: a reader that does not read on (a pager left open)
+  // never keeps a run waiting.
   RunContext run(platform);
   if (Outcome o = WaitForNodeLock(run); o.ends()) return kCheckErrors;
-  int exit_code = kCheckClean;
   if (dry) {
     DryRun result = RunDry(platform.files, platform.clock, session);
+    platform.files.UnlockNode();
     PrintDryRun(console, session, result);
-    exit_code = result.exit_code == kExitDone ? kCheckClean : kCheckErrors;
-  } else {
-    NodeCheck check = CheckNode(platform.files, platform.clock, options);
-    PrintNodeCheck(console, check);
-    exit_code = CheckExitCode(check);
+    return result.exit_code == kExitDone ? kCheckClean : kCheckErrors;
   }
+  NodeCheck check = CheckNode(platform.files, platform.clock, options);
   platform.files.UnlockNode();
-  return exit_code;
+  PrintNodeCheck(console, check);
+  return CheckExitCode(check);
 }
 
 }  // namespace horax

@@ -1,12 +1,13 @@
 // Printing the check and the dry run: tables in aligned columns, the
 // findings as a compiler prints its warnings, colour where the console has
 // it.
-#include "run/check_report.h"
+#include "check/check_report.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "run/text_columns.h"
 #include "text/number.h"
+#include "text/text_columns.h"
 
 namespace horax {
 namespace {
@@ -33,23 +34,27 @@ std::string Where(const Finding& f) {
   return where;
 }
 
-// The text with each tab, CR and LF shown as "\t", "\r" and "\n", so
-// that a line stays one line and a cell stands in its column.
+// The text with each control character shown escaped: tab, CR and LF as
+// "\t", "\r" and "\n", the others (an ESC among them) as "\xNN", so that a
+// line of a node file stays one line, a cell stands in its column, and
+// nothing in a file can steer the terminal.
 std::string Visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   for (char c : text) {
-    switch (c) {
-      case '\t':
-        shown += "\\t";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\n':
-        shown += "\\n";
-        break;
-      default:
-        shown += c;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
     }
   }
   return shown;
@@ -59,10 +64,14 @@ class Printer {
  public:
   explicit Printer(Console& console) : console_(console) {}
 
-  void Line(std::string_view text) { IgnoreError(console_.WriteLine(text)); }
+  // Every text goes out through Visible: names and lines of node files are
+  // in most of them.
+  void Line(std::string_view text) {
+    IgnoreError(console_.WriteLine(Visible(text)));
+  }
   void Coloured(int colour, std::string_view text) {
     IgnoreError(console_.SetColour(colour));
-    IgnoreError(console_.Write(text));
+    IgnoreError(console_.Write(Visible(text)));
     IgnoreError(console_.SetColour(kLightGrey));
   }
   void Title(std::string_view text) {
@@ -73,13 +82,15 @@ class Printer {
     for (TextRow& row : rows) {
       for (std::string& cell : row) cell = Visible(cell);
     }
-    for (const std::string& line : AlignColumns(rows, right)) Line(line);
+    for (const std::string& line : AlignColumns(rows, right)) {
+      IgnoreError(console_.WriteLine(line));
+    }
   }
   void PrintFinding(const Finding& f) {
     const SeverityStyle& severity = kSeverities[static_cast<int>(f.severity)];
-    IgnoreError(console_.Write(Where(f)));
+    IgnoreError(console_.Write(Visible(Where(f))));
     Coloured(severity.colour, severity.word);
-    Line(": " + Visible(f.text));
+    Line(": " + f.text);
   }
 
  private:
@@ -294,7 +305,10 @@ void PrintDryRun(Console& console, const Session& session, const DryRun& dry) {
     }
   }
   p.Table(totals, {false, true, true, true});
-  if (!dry.after) p.Line("no rule accounts the session");
+  if (std::none_of(dry.trace.begin(), dry.trace.end(),
+                   [](const RuleTrace& t) { return t.accounted; })) {
+    p.Line("no rule accounts the session");
+  }
   p.Line("");
 
   if (dry.trace.empty()) {
@@ -353,12 +367,19 @@ void PrintDryRun(Console& console, const Session& session, const DryRun& dry) {
       break;
   }
   std::string end = "horax would end with exit code " + Decimal(dry.exit_code);
-  if (!dry.console.empty()) {
-    std::string shown = dry.console;
-    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    end += ", showing: " + shown;
+  if (dry.console.empty()) {
+    p.Line(end);
+    return;
   }
-  p.Line(end);
+  // What the run shows after its banner, a line of it a line here.
+  p.Line(end + ", showing:");
+  std::string_view rest = dry.console;
+  while (!rest.empty()) {
+    std::size_t end_of_line = rest.find('\n');
+    p.Line("  " + std::string(rest.substr(0, end_of_line)));
+    rest.remove_prefix(end_of_line == std::string_view::npos ? rest.size()
+                                                             : end_of_line + 1);
+  }
 }
 
 }  // namespace horax

@@ -1,4 +1,4 @@
-#include "run/check_tool.h"
+#include "check/check_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,7 @@ horax would end with exit code 0
   EXPECT_EQ(r.code, kCheckErrors);
   EXPECT_NE(r.console.find("\nno line is added to a list\nflag file "
                            "LIMITS.FLG: left alone, no entry is added\nhorax "
-                           "would end with exit code 1, showing: Error "
+                           "would end with exit code 1, showing:\n  Error "
                            "opening NO\\OVER.LST\n"),
             std::string::npos)
       << r.console;
@@ -212,6 +212,65 @@ TEST(CheckToolTest, WaitsForTheNodeLockLikeHorax) {
             "Another HORAX run holds the node directory; gave up after 60 "
             "seconds.\n");
   EXPECT_GE(clock.millis(), 60000);
+}
+
+// A console that notes, at each line, whether the node lock is held.
+class LockWatchingConsole : public Console {
+ public:
+  explicit LockWatchingConsole(const FakeFileSystem& files) : files_(files) {}
+  DosError Clear() override { return kOk; }
+  DosError SetColour(int) override { return kOk; }
+  DosError Write(std::string_view) override { return Note(); }
+  DosError WriteLine(std::string_view) override { return Note(); }
+  int lines_under_lock() const { return lines_under_lock_; }
+  int lines() const { return lines_; }
+
+ private:
+  DosError Note() {
+    ++lines_;
+    if (files_.node_locked()) ++lines_under_lock_;
+    return kOk;
+  }
+  const FakeFileSystem& files_;
+  int lines_ = 0;
+  int lines_under_lock_ = 0;
+};
+
+// The files are read under the node lock, and it is given back before the
+// first line: a pager left open keeps no run of horax waiting.
+TEST(CheckToolTest, PrintsNothingWhileItHoldsTheNodeLock) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--task", "1"},
+        std::vector<std::string>{"--session", "2:5020/1000", "3100", "in"}}) {
+    FakeFileSystem files = Node();
+    LockWatchingConsole console(files);
+    FixedClock clock;
+    RunCheckTool(args, Platform{files, console, clock});
+    EXPECT_GT(console.lines(), 10) << args.size();
+    EXPECT_EQ(console.lines_under_lock(), 0) << args.size();
+  }
+}
+
+// Nothing of a node file reaches the terminal raw: an escape sequence in a
+// name is shown as text, in the tables, the findings and the dry run alike.
+TEST(CheckToolTest, ControlCharactersOfNodeFilesAreShownEscaped) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{},
+        std::vector<std::string>{"--session", "2:5020/1000", "3100", "in"}}) {
+    FakeFileSystem files = Node();
+    files.SetFile("HORAX.CTL",
+                  Dos({"ADDRESS 2:5020/1234.0", "FLAG F\x07.FLG"}));
+    files.SetFile("HORAX.LIM", Dos({"LIST A\x1b[2JB.LST", "LIMITALL ALL 0",
+                                    "PREFIX \x1b]0;x\x07"}));
+    Result r = RunTool(files, args);
+    for (char c : r.console) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20)
+          << static_cast<int>(c) << " in\n"
+          << r.console;
+    }
+    EXPECT_NE(r.console.find("A\\x1b[2JB.LST"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("F\\x07.FLG"), std::string::npos) << r.console;
+  }
 }
 
 }  // namespace

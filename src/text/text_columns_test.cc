@@ -1,4 +1,4 @@
-#include "run/text_columns.h"
+#include "text/text_columns.h"
 
 #include <gtest/gtest.h>
 

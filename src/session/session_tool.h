@@ -1,7 +1,7 @@
 // horax-session: appends one session to a history file, so that an operator
 // can try the rules without a mailer.
-#ifndef HORAX_RUN_SESSION_TOOL_H_
-#define HORAX_RUN_SESSION_TOOL_H_
+#ifndef HORAX_SESSION_SESSION_TOOL_H_
+#define HORAX_SESSION_SESSION_TOOL_H_
 
 #include <string>
 #include <vector>
@@ -24,4 +24,4 @@ int RunSessionTool(const std::vector<std::string>& args, FileSystem& files,
 
 }  // namespace horax
 
-#endif  // HORAX_RUN_SESSION_TOOL_H_
+#endif  // HORAX_SESSION_SESSION_TOOL_H_

@@ -1,10 +1,10 @@
-#include "run/gate_tool.h"
+#include "gate/gate_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "run/strict_arguments.h"
+#include "address/address.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
@@ -18,9 +18,12 @@ struct Result {
   std::string console;
 };
 
-Result RunTool(FileSystem& files, const std::vector<std::string>& args) {
+Result RunTool(FileSystem& files, const std::vector<std::string>& args,
+               Clock* clock = nullptr) {
   RecordingConsole console;
-  int code = RunGateTool(args, files, console);
+  FixedClock fixed;
+  int code = RunGateTool(
+      args, Platform{files, console, clock != nullptr ? *clock : fixed});
   return {code, console.text()};
 }
 
@@ -91,15 +94,40 @@ TEST(GateToolTest, WhichAddressesAListRefuses) {
        false,
        {"2:5020/1000", "2:5020/2000", "2:5020/3000"},
        {"2:5020/1234"}},
-      {"a line of a prefix no rule of the list uses is no entry",
+      {"a line of a prefix no rule of the list uses is no entry, nor is All "
+       "in a plain list; an address typed without the blank is",
        {"LIST OVER.LST", "LIMITALL ALL 60", "LIST OTHER.LST", "PREFIX HOLD",
         "LIMITALL ALL 60"},
        {{"OVER.LST", Dos({"HOLD 2:5020/1000.0", "All", "2:5020/2000.0",
                           " 2:5020/3000.0"})}},
        "OVER.LST",
        false,
-       {"2:5020/3000"},
-       {"2:5020/1000", "2:5020/2000"}},
+       {"2:5020/3000", "2:5020/2000"},
+       {"2:5020/1000", "2:5020/1234"}},
+      {"entries typed by hand into a list without prefix",
+       {"LIST OVER.LST", "LIMITALL ALL 60"},
+       {{"OVER.LST",
+         Dos({"2:5020/7001.0", "2:5020/7002", "7003", "2:5030/* !2:5030/7", "",
+              "   ", "; a comment", "all"})}},
+       "OVER.LST",
+       false,
+       {"2:5020/7001", "2:5020/7002", "2:5020/7003", "2:5030/8"},
+       {"2:5020/7001.1", "2:5030/7", "2:5020/1"}},
+      {"an exclusion typed by hand into a negated list",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", Dos({"all", "!2:5020/7001.0", "!ALL", "2:5020/5"})}},
+       "FREE.LST",
+       true,
+       {"2:5020/7001", "2:5020/1"},
+       {"2:5020/5"}},
+      {"a line typed by hand into a list of prefixed entries is no entry",
+       {"LIST GROUPS.LST", "PREFIX HOLD", "GROUPALL 2:5030/* 60"},
+       {{"GROUPS.LST",
+         Dos({"2:5020/7001.0", " 2:5020/7002.0", "HOLD  2:5030/*"})}},
+       "GROUPS.LST",
+       false,
+       {"2:5030/1"},
+       {"2:5020/7001", "2:5020/7002"}},
       {"the rules before the first LIST line write to HORAX.LST",
        {"PREFIX P", "LIMITALL ALL 60", "!LIST FREE.LST", "LIMITALL ALL 60"},
        {{"HORAX.LST", Dos({"P 2:5020/1000.0"})}},
@@ -177,6 +205,64 @@ TEST(GateToolTest, WhichAddressesAListRefuses) {
     }
     EXPECT_EQ(files.FileNames(), before) << c.what;
     EXPECT_EQ(files.open_files(), 0) << c.what;
+  }
+}
+
+// A clock whose first sleep is the moment a run holding the node lock
+// finishes appending its entry and ends.
+class RunEndsClock : public FixedClock {
+ public:
+  RunEndsClock(FakeFileSystem& files, std::string rest)
+      : files_(files), rest_(std::move(rest)) {}
+  void SleepMillis(int millis) override {
+    FixedClock::SleepMillis(millis);
+    if (rest_.empty()) return;
+    files_.SetFile("OVER.LST", files_.GetFile("OVER.LST") + rest_);
+    rest_.clear();
+    files_.set_lock_held_elsewhere(false);
+  }
+
+ private:
+  FakeFileSystem& files_;
+  std::string rest_;
+};
+
+// An entry half written: " 2:5020/3" of " 2:5020/34". The gate waits for
+// the run that writes it and reads the whole entry; a run that keeps the
+// lock too long leaves the gate reading alone, and a last line without its
+// end is then not there yet. Without any run, such a line (typed by hand,
+// no line end after it) is an entry.
+TEST(GateToolTest, NoDecisionOnAHalfWrittenEntry) {
+  auto node = [](FakeFileSystem& files, const std::string& list) {
+    files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+    files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 60"}));
+    files.SetFile("OVER.LST", list);
+  };
+  const std::vector<std::string> ask3{"OVER.LST", "--", "2:5020/3"};
+  const std::vector<std::string> ask34{"OVER.LST", "--", "2:5020/34"};
+  {
+    FakeFileSystem files;
+    node(files, Dos({" 2:5020/1.0"}) + " 2:5020/3");
+    files.set_lock_held_elsewhere(true);
+    RunEndsClock clock(files, "4\r\n");
+    EXPECT_EQ(RunTool(files, ask3, &clock).code, kGateLetIn);
+    EXPECT_FALSE(files.node_locked());  // given back
+    EXPECT_EQ(RunTool(files, ask34).code, kGateRefused);
+  }
+  {
+    FakeFileSystem files;
+    node(files, Dos({" 2:5020/1.0"}) + " 2:5020/3");
+    files.set_lock_held_elsewhere(true);
+    FixedClock clock;
+    EXPECT_EQ(RunTool(files, ask3, &clock).code, kGateLetIn);
+    EXPECT_GE(clock.MonotonicMillis(), kGateLockWaitMillis);
+    EXPECT_EQ(RunTool(files, {"OVER.LST", "--", "2:5020/1"}, &clock).code,
+              kGateRefused);
+  }
+  {
+    FakeFileSystem files;
+    node(files, Dos({" 2:5020/1.0"}) + " 2:5020/3");
+    EXPECT_EQ(RunTool(files, ask3).code, kGateRefused);
   }
 }
 

@@ -1,6 +1,6 @@
 // Rows of cells set out in aligned columns, for the tables of horax-check.
-#ifndef HORAX_RUN_TEXT_COLUMNS_H_
-#define HORAX_RUN_TEXT_COLUMNS_H_
+#ifndef HORAX_TEXT_TEXT_COLUMNS_H_
+#define HORAX_TEXT_TEXT_COLUMNS_H_
 
 #include <string>
 #include <vector>
@@ -17,4 +17,4 @@ std::vector<std::string> AlignColumns(const std::vector<TextRow>& rows,
 
 }  // namespace horax
 
-#endif  // HORAX_RUN_TEXT_COLUMNS_H_
+#endif  // HORAX_TEXT_TEXT_COLUMNS_H_

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/native.h"
-#include "run/session_tool.h"
+#include "session/session_tool.h"
 
 int main(int argc, char** argv) {
   horax::NativeFileSystem files;

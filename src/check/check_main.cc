@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "check/check_tool.h"
 #include "platform/native.h"
-#include "run/check_tool.h"
 
 int main(int argc, char** argv) {
   horax::NativeFileSystem files;
