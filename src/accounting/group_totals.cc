@@ -1,6 +1,7 @@
 // SumGroupTotals: one pass over HORAX.DAT, matching each address.
 #include "accounting/group_totals.h"
 
+#include "accounting/totals_file.h"
 #include "accounting/totals_reader.h"
 #include "address/mask.h"
 #include "runtime/failure_report.h"
@@ -14,8 +15,7 @@ Outcome SumGroupTotals(RunContext& run, std::string_view mask_list,
   ScopedFile file(run.files);
   DosError error =
       run.files.Open(kTotalsFileName, OpenMode::kReadWrite, file.out());
-  if (Outcome o = ReportIoError(run, error, "Error opening HORAX.DAT");
-      o.ends()) {
+  if (Outcome o = ReportIoError(run, error, kTotalsOpenError); o.ends()) {
     return o;
   }
   MaskList list = CompileMaskList(mask_list, own);

@@ -8,7 +8,6 @@
 namespace horax {
 namespace {
 
-constexpr std::string_view kOpenError = "Error opening HORAX.DAT";
 constexpr std::string_view kReadError = "Error reading HORAX.DAT";
 constexpr std::string_view kWriteError = "Error writing HORAX.DAT";
 
@@ -65,7 +64,8 @@ Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
     error = files.Open(kTotalsFileName, OpenMode::kOpenOrCreate, file.out());
     if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
   }
-  if (Outcome o = ReportIoError(run, error, kOpenError); o.ends()) return o;
+  if (Outcome o = ReportIoError(run, error, kTotalsOpenError); o.ends())
+    return o;
 
   const NodeAddress& address = session.address;
   // Once the session is stored, its record is read where it was written;

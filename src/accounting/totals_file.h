@@ -3,6 +3,7 @@
 #define HORAX_ACCOUNTING_TOTALS_FILE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "accounting/totals_record.h"
 #include "history/session.h"
@@ -10,6 +11,9 @@
 #include "runtime/run_context.h"
 
 namespace horax {
+
+// The failure report of a HORAX.DAT that cannot be opened.
+inline constexpr std::string_view kTotalsOpenError = "Error opening HORAX.DAT";
 
 // The session's record in HORAX.DAT during one run: whether the session has
 // been added yet, and at which index.

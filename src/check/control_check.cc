@@ -2,44 +2,36 @@
 #include "check/control_check.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "check/name_probe.h"
 #include "check/node_text.h"
+#include "history/history_file.h"
+#include "run/run_start.h"
 #include "text/words.h"
 
 namespace horax {
 namespace {
 
-enum Field { kAddress, kSysPath, kFlag, kLog, kFieldCount };
-constexpr std::string_view kKeywords[kFieldCount] = {"ADDRESS", "SYSPATH",
-                                                     "FLAG", "LOG"};
+constexpr int kSettings = std::size(kControlKeywords);
 
-// Settings of which every field differs from those of `s`.
-Settings Unlike(const Settings& s) {
-  Settings other = s;
-  other.own_address.zone = static_cast<std::uint16_t>(s.own_address.zone ^ 1);
-  other.sys_path += '\x01';
-  other.flag_file += '\x01';
-  other.log_file += '\x01';
-  return other;
-}
+// The line that set each setting last; 0 for none.
+using SetBy = std::array<int, kSettings>;
 
-std::string ValueOf(const Settings& s, int field) {
-  switch (field) {
-    case kAddress:
+std::string ValueOf(const Settings& s, ControlSetting setting) {
+  switch (setting) {
+    case ControlSetting::kAddress:
       return FormatAddress(s.own_address);
-    case kSysPath:
+    case ControlSetting::kSysPath:
       return s.sys_path;
-    case kFlag:
+    case ControlSetting::kFlag:
       return s.flag_file;
-    default:
-      return s.log_file;
+    case ControlSetting::kLog:
+    case ControlSetting::kNone:
+      break;
   }
-}
-
-bool SameField(const Settings& a, const Settings& b, int field) {
-  return field == kAddress ? a.own_address == b.own_address
-                           : ValueOf(a, field) == ValueOf(b, field);
+  return s.log_file;
 }
 
 struct Checker {
@@ -79,8 +71,8 @@ struct Checker {
     }
     *keyword = UpperCased(stripped.substr(0, blank));
     *value = stripped.substr(blank + 1);
-    if (std::find(std::begin(kKeywords), std::end(kKeywords), *keyword) ==
-        std::end(kKeywords)) {
+    if (std::find(std::begin(kControlKeywords), std::end(kControlKeywords),
+                  *keyword) == std::end(kControlKeywords)) {
       Add(l.line, Severity::kWarning,
           "unknown keyword " + stripped.substr(0, blank) +
               ": HORAX ignores the line");
@@ -117,6 +109,83 @@ struct Checker {
               FormatAddress(read));
     }
   }
+
+  // Replays every line as HORAX reads it: what it sets and what is wrong
+  // with its form. Returns whether the file has LF line ends only.
+  bool ReplayLines(FileSystem& files, SetBy& set_by) {
+    NodeText text = ReadNodeText(files, kControlFileName);
+    findings = text.findings;
+    Settings current;
+    for (const TextLine& l : text.lines) {
+      std::string keyword;
+      std::string value;
+      const bool setting = LineForm(l, &keyword, &value);
+      const ControlSetting set = ApplyControlLine(l.text, current);
+      if (set == ControlSetting::kNone) continue;
+      int& at = set_by[static_cast<int>(set)];
+      if (at != 0) {
+        Add(at, Severity::kWarning,
+            std::string(kControlKeywords[static_cast<int>(set)]) +
+                " is set again on line " + std::to_string(l.line) +
+                ": this line has no effect");
+      }
+      at = l.line;
+      if (set == ControlSetting::kAddress && setting) {
+        CheckAddress(l.line, value);
+      }
+    }
+    return text.lf_only;
+  }
+
+  void CheckSysPath(FileSystem& files, const Settings& s, int line,
+                    std::uint8_t task) {
+    if (s.sys_path.empty() ||
+        ProbeName(files, HistoryFileName(s.sys_path, task)) !=
+            NameState::kNoDirectory) {
+      return;
+    }
+    Add(line, Severity::kError,
+        "the directory SYSPATH " + s.sys_path +
+            " does not exist: every run of horax ends with " +
+            RunEnd(kExitFileError, kHistoryReadError));
+  }
+
+  void CheckFlag(FileSystem& files, const Settings& s, int line) {
+    if (s.flag_file.empty()) return;
+    NameState state = ProbeName(files, s.flag_file);
+    if (state == NameState::kNoDirectory) {
+      Add(line, Severity::kWarning,
+          "the directory of the flag file " + s.flag_file +
+              " does not exist: HORAX never makes it");
+    } else if (state == NameState::kUnusable) {
+      Add(line, Severity::kWarning,
+          "FLAG " + s.flag_file +
+              " is a directory or cannot be opened: HORAX never makes the "
+              "flag file");
+    }
+  }
+
+  void CheckLog(FileSystem& files, const Settings& s, int line) {
+    std::string what;
+    if (s.log_file.empty()) {
+      what = "LOG names no file";
+    } else {
+      switch (ProbeName(files, s.log_file)) {
+        case NameState::kNoDirectory:
+          what = "the directory of the log " + s.log_file + " does not exist";
+          break;
+        case NameState::kUnusable:
+          what = "LOG " + s.log_file + " is a directory or cannot be opened";
+          break;
+        case NameState::kFile:
+        case NameState::kMissing:
+          return;
+      }
+    }
+    Add(line, Severity::kWarning,
+        what + ": every run shows \"" + std::string(Trimmed(kLogOpenError)) +
+            "\" and writes no log");
+  }
 };
 
 }  // namespace
@@ -125,81 +194,31 @@ ControlCheck CheckControlFile(FileSystem& files, std::uint8_t task) {
   ControlCheck result;
   result.found = LoadSettings(files, &result.settings) == kOk;
   Checker check{result.findings};
-  int set_by[kFieldCount] = {};
+  SetBy set_by{};
   bool lf_only = false;
-  if (!result.found) {
-    check.Add(0, Severity::kError,
-              "cannot be read: horax and horax RESET end with exit code 1 "
-              "(\"Configuration file HORAX.CTL not found\")");
+  if (result.found) {
+    lf_only = check.ReplayLines(files, set_by);
   } else {
-    NodeText text = ReadNodeText(files, kControlFileName);
-    result.findings = text.findings;
-    lf_only = text.lf_only;
-    Settings current;
-    for (const TextLine& l : text.lines) {
-      std::string keyword;
-      std::string value;
-      bool setting = check.LineForm(l, &keyword, &value);
-      Settings other = Unlike(current);
-      ApplyControlLine(l.text, current);
-      ApplyControlLine(l.text, other);
-      for (int f = 0; f < kFieldCount; ++f) {
-        if (!SameField(current, other, f)) continue;
-        if (set_by[f] != 0) {
-          check.Add(set_by[f], Severity::kWarning,
-                    std::string(kKeywords[f]) + " is set again on line " +
-                        std::to_string(l.line) + ": this line has no effect");
-        }
-        set_by[f] = l.line;
-        if (f == kAddress && setting) check.CheckAddress(l.line, value);
-      }
-    }
+    check.Add(0, Severity::kError,
+              "cannot be read: horax and horax RESET end with " +
+                  RunEnd(kExitFileError, kControlFileMissing));
   }
-
   const Settings& s = result.settings;
-  if (!s.sys_path.empty() &&
-      ProbeName(files, HistoryFileName(s.sys_path, task)) ==
-          NameState::kNoDirectory) {
-    check.Add(set_by[kSysPath], Severity::kError,
-              "the directory SYSPATH " + s.sys_path +
-                  " does not exist: every run of horax ends with exit code 1 "
-                  "(\"Error reading T-HIST file.\")");
-  }
-  if (!s.flag_file.empty()) {
-    NameState state = ProbeName(files, s.flag_file);
-    if (state == NameState::kNoDirectory) {
-      check.Add(set_by[kFlag], Severity::kWarning,
-                "the directory of the flag file " + s.flag_file +
-                    " does not exist: HORAX never makes it");
-    } else if (state == NameState::kUnusable) {
-      check.Add(set_by[kFlag], Severity::kWarning,
-                "FLAG " + s.flag_file +
-                    " is a directory or cannot be opened: HORAX never makes "
-                    "the flag file");
-    }
-  }
-  NameState log = s.log_file.empty() ? NameState::kNoDirectory
-                                     : ProbeName(files, s.log_file);
-  if (log == NameState::kNoDirectory || log == NameState::kUnusable) {
-    std::string what = s.log_file.empty()
-                           ? "LOG names no file"
-                           : (log == NameState::kNoDirectory
-                                  ? "the directory of the log " + s.log_file +
-                                        " does not exist"
-                                  : "LOG " + s.log_file +
-                                        " is a directory or cannot be opened");
-    check.Add(set_by[kLog], Severity::kWarning,
-              what +
-                  ": every run shows \"Error opening log file\" and writes no "
-                  "log");
-  }
+  auto line_of = [&](ControlSetting setting) {
+    return set_by[static_cast<int>(setting)];
+  };
+  check.CheckSysPath(files, s, line_of(ControlSetting::kSysPath), task);
+  check.CheckFlag(files, s, line_of(ControlSetting::kFlag));
+  check.CheckLog(files, s, line_of(ControlSetting::kLog));
   std::stable_sort(
       result.findings.begin(), result.findings.end(),
       [](const Finding& a, const Finding& b) { return a.line < b.line; });
   if (lf_only) KeepLineEndsAndErrors(result.findings);
 
-  for (int f = 0; f < kFieldCount; ++f) {
-    result.rows.push_back(SettingRow{kKeywords[f], set_by[f], ValueOf(s, f)});
+  for (int f = 0; f < kSettings; ++f) {
+    const auto setting = static_cast<ControlSetting>(f);
+    result.rows.push_back(
+        SettingRow{kControlKeywords[f], set_by[f], ValueOf(s, setting)});
   }
   return result;
 }

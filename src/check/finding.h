@@ -4,6 +4,7 @@
 #define HORAX_CHECK_FINDING_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horax {
@@ -22,6 +23,13 @@ struct Finding {
 
   bool operator==(const Finding&) const = default;
 };
+
+// How a finding tells the end of a run of horax, with the line the run
+// shows or logs: exit code 1 ("Error opening HORAX.DAT").
+inline std::string RunEnd(int exit_code, std::string_view shown) {
+  return "exit code " + std::to_string(exit_code) + " (\"" +
+         std::string(shown) + "\")";
+}
 
 // The gravest severity among the findings; kNote when there are none.
 inline Severity Gravest(const std::vector<Finding>& findings) {

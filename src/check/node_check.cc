@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "accounting/totals_file.h"
 #include "accounting/totals_record.h"
 #include "history/history_file.h"
 #include "platform/memory_console.h"
@@ -25,7 +26,8 @@ TotalsState CheckTotals(FileSystem& files, std::vector<Finding>& findings) {
     findings.push_back(
         {name, 0, Severity::kError,
          "is a directory or cannot be read: a run that accounts a session "
-         "ends with exit code 1 (\"Error opening HORAX.DAT\")"});
+         "ends with " +
+             RunEnd(kExitFileError, kTotalsOpenError)});
     return totals;
   }
   totals.state = NameState::kFile;
@@ -60,8 +62,8 @@ HistoryState CheckHistory(FileSystem& files, Clock& clock,
   std::string text;
   if (o.exit_code() == kExitCorruptHistory) {
     text = "its first two bytes are not the marker 241: " + run_text +
-           " ends with exit code 2 (its log says \"T-HIST file is "
-           "corrupted.\")";
+           " ends with exit code " + Decimal(o.exit_code()) +
+           " (its log says \"" + std::string(kHistoryCorrupted) + "\")";
   } else {
     switch (ProbeName(files, history.file)) {
       case NameState::kMissing:
@@ -77,8 +79,10 @@ HistoryState CheckHistory(FileSystem& files, Clock& clock,
         text = "holds no complete session record";
         break;
     }
-    text += ": " + run_text + " ends with exit code " + Decimal(o.exit_code()) +
-            " (\"Error reading T-HIST file.\")";
+    // The line the reader itself showed.
+    std::string shown = console.text();
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    text += ": " + run_text + " ends with " + RunEnd(o.exit_code(), shown);
   }
   findings.push_back({history.file, 0, Severity::kError, text});
   return history;

@@ -11,6 +11,8 @@
 #include "check/mask_reach.h"
 #include "check/node_text.h"
 #include "limits/list_reader.h"
+#include "limits/reset.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/words.h"
 
@@ -292,33 +294,34 @@ class RulesChecker {
       if (!use.name.empty()) use.state = ProbeName(files_, use.name);
       // Which runs a list that cannot be made stops: a normal run whose rule
       // fires on it, and RESET, which makes every negated list at once.
-      auto stops = [&](std::string_view reset_code) {
+      // RESET ends with the DOS error of making the negated list.
+      auto stops = [&](DosError reset_error) {
         std::string text;
         if (use.rules > 0) {
-          text =
-              "a run whose rule fires on it ends with exit code 1 "
-              "(\"Error opening " +
-              use.name + "\")";
+          text = "a run whose rule fires on it ends with " +
+                 RunEnd(kExitFileError, Join({kListOpenError, use.name}));
         }
         if (negated != 0) {
           text += (text.empty() ? "" : ", and ") +
                   std::string("horax RESET ends with exit code ") +
-                  std::string(reset_code);
+                  Decimal(reset_error);
         }
         return text;
       };
       if (use.name.empty() && written) {
         Add(at, Severity::kError,
             std::string(use.negated ? "!LIST" : "LIST") +
-                " without a file name: " + stops("2"));
+                " without a file name: " + stops(kFileNotFound));
       } else if (use.name.empty()) {
         continue;
       } else if (use.state == NameState::kNoDirectory && written) {
         Add(at, Severity::kError,
-            "the directory of " + use.name + " does not exist: " + stops("3"));
+            "the directory of " + use.name +
+                " does not exist: " + stops(kPathNotFound));
       } else if (use.state == NameState::kUnusable && written) {
         Add(at, Severity::kError,
-            use.name + " is a directory or cannot be opened: " + stops("5"));
+            use.name +
+                " is a directory or cannot be opened: " + stops(kAccessDenied));
       }
       if (use.state != NameState::kFile) continue;
       NodeText list = ReadNodeText(files_, use.name);
@@ -353,14 +356,13 @@ RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
   RulesCheck result;
   NodeText text = ReadNodeText(files, kRulesFileName);
   if (text.error != kOk) {
-    std::string code = Decimal(text.error);
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kError,
          "cannot be read: no session is accounted and no list changes, and "
-         "horax RESET ends with exit code " +
-             code + " (\"Runtime error " +
-             std::string(3 - std::min<std::size_t>(3, code.size()), '0') +
-             code + " at RecreateNegatedLists.\")"});
+         "horax RESET ends with " +
+             RunEnd(
+                 text.error,
+                 RuntimeErrorLine(text.error, kRecreateNegatedListsLocation))});
     return result;
   }
   result.found = true;

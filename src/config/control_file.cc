@@ -1,6 +1,9 @@
 // Reading the control file.
 #include "config/control_file.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/text_file.h"
@@ -8,24 +11,37 @@
 
 namespace horax {
 
-void ApplyControlLine(std::string line, Settings& settings) {
+ControlSetting ApplyControlLine(std::string line, Settings& settings) {
   StripComment(line);
   std::size_t blank = line.find(' ');
-  if (blank == std::string::npos) return;  // no keyword
-  std::string keyword = UpperCased(std::string_view(line).substr(0, blank));
-  std::string_view value = std::string_view(line).substr(blank + 1);
-  if (keyword == "ADDRESS") {
-    settings.own_address = ParseAddress(value);
-  } else if (keyword == "SYSPATH") {
-    settings.sys_path = std::string(Trimmed(Cut255(value)));
-    if (!settings.sys_path.empty() && settings.sys_path.back() != '\\') {
-      settings.sys_path = Join({settings.sys_path, "\\"});
-    }
-  } else if (keyword == "FLAG") {
-    settings.flag_file = Cut255(value);
-  } else if (keyword == "LOG") {
-    settings.log_file = Cut255(value);
+  if (blank == std::string::npos) return ControlSetting::kNone;  // no keyword
+  const std::string keyword =
+      UpperCased(std::string_view(line).substr(0, blank));
+  const std::string_view value = std::string_view(line).substr(blank + 1);
+  auto known = std::find(std::begin(kControlKeywords),
+                         std::end(kControlKeywords), keyword);
+  const auto setting =
+      static_cast<ControlSetting>(known - std::begin(kControlKeywords));
+  switch (setting) {
+    case ControlSetting::kAddress:
+      settings.own_address = ParseAddress(value);
+      break;
+    case ControlSetting::kSysPath:
+      settings.sys_path = std::string(Trimmed(Cut255(value)));
+      if (!settings.sys_path.empty() && settings.sys_path.back() != '\\') {
+        settings.sys_path = Join({settings.sys_path, "\\"});
+      }
+      break;
+    case ControlSetting::kFlag:
+      settings.flag_file = Cut255(value);
+      break;
+    case ControlSetting::kLog:
+      settings.log_file = Cut255(value);
+      break;
+    case ControlSetting::kNone:
+      break;
   }
+  return setting;
 }
 
 std::string HistoryFileName(std::string_view sys_path,
@@ -49,7 +65,7 @@ DosError LoadSettings(FileSystem& files, Settings* settings) {
 
 Outcome ReadControlFile(RunContext& run, Settings* settings) {
   return ReportIoError(run, LoadSettings(run.files, settings),
-                       "Configuration file HORAX.CTL not found");
+                       kControlFileMissing);
 }
 
 }  // namespace horax

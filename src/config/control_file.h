@@ -24,6 +24,9 @@
 namespace horax {
 
 inline constexpr std::string_view kControlFileName = "HORAX.CTL";
+// The failure report of a run without a readable HORAX.CTL.
+inline constexpr std::string_view kControlFileMissing =
+    "Configuration file HORAX.CTL not found";
 
 // The own address when HORAX.CTL names none.
 inline constexpr NodeAddress kDefaultOwnAddress{2, 5020, 9999, 0};
@@ -44,9 +47,14 @@ struct Settings {
 // "Configuration file HORAX.CTL not found" when HORAX.CTL cannot be opened.
 Outcome ReadControlFile(RunContext& run, Settings* settings);
 
+// The settings a line can set, in the order of kControlKeywords.
+enum class ControlSetting { kAddress, kSysPath, kFlag, kLog, kNone };
+inline constexpr std::string_view kControlKeywords[] = {"ADDRESS", "SYSPATH",
+                                                        "FLAG", "LOG"};
+
 // Applies one line as read from the file, cut at its first ";"; changes at
-// most one setting.
-void ApplyControlLine(std::string line, Settings& settings);
+// most one setting, and returns which (kNone for a line that sets none).
+ControlSetting ApplyControlLine(std::string line, Settings& settings);
 
 // SysPath + "T-HIST.$" + the task number in at least two digits.
 std::string HistoryFileName(std::string_view sys_path,

@@ -5,24 +5,22 @@
 #include "runtime/failure_report.h"
 
 namespace horax {
-namespace {
-
-constexpr std::string_view kReadError = "Error reading T-HIST file.";
-
-}  // namespace
+namespace {}  // namespace
 
 Outcome ReadLastSession(RunContext& run, std::string_view name,
                         Session* session) {
   FileSystem& files = run.files;
   ScopedFile file(files);
   DosError error = files.Open(name, OpenMode::kReadOnly, file.out());
-  if (Outcome o = ReportIoError(run, error, kReadError); o.ends()) return o;
+  if (Outcome o = ReportIoError(run, error, kHistoryReadError); o.ends())
+    return o;
 
   unsigned char marker[kHistoryMarkerSize];
   error = ReadExactly(files, file.get(), marker, sizeof marker);
-  if (Outcome o = ReportIoError(run, error, kReadError); o.ends()) return o;
+  if (Outcome o = ReportIoError(run, error, kHistoryReadError); o.ends())
+    return o;
   if (DecodeFixed16(marker) != kHistoryMarker) {
-    run.log.Line("T-HIST file is corrupted.");
+    run.log.Line(kHistoryCorrupted);
     return Outcome::Exit(kExitCorruptHistory);
   }
 
@@ -39,7 +37,8 @@ Outcome ReadLastSession(RunContext& run, std::string_view name,
     error = ReadExactly(files, file.get(), record.bytes.data(),
                         record.bytes.size());
   }
-  if (Outcome o = ReportIoError(run, error, kReadError); o.ends()) return o;
+  if (Outcome o = ReportIoError(run, error, kHistoryReadError); o.ends())
+    return o;
   IgnoreError(file.Close());
   *session = SessionOfRecord(record);
   return Outcome::Continue();

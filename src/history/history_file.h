@@ -10,6 +10,13 @@
 
 namespace horax {
 
+// The failure report of a history file that cannot be read, and the log
+// line of one whose marker is wrong.
+inline constexpr std::string_view kHistoryReadError =
+    "Error reading T-HIST file.";
+inline constexpr std::string_view kHistoryCorrupted =
+    "T-HIST file is corrupted.";
+
 // Reads the session of the last 100 bytes of the history file `name` into
 // *session.
 // Ends the run with exit code 1 when the file cannot be opened or holds no

@@ -74,7 +74,7 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
   if (target.negated) {
     WholeFileResult made = MakeNegatedListWhole(run, list_file);
     if (Outcome o = ReportListError(
-            run, made.error, made.in_writing ? "Error writing " : "Error opening ",
+            run, made.error, made.in_writing ? kListWriteError : kListOpenError,
             list_file);
         o.ends()) {
       return o;
@@ -84,12 +84,12 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
     DosError error = files.Open(list_file, OpenMode::kCreateNew, created.out());
     // A file that turns out to exist after all is used as it stands.
     if (error != kFileExists) {
-      if (Outcome o = ReportListError(run, error, "Error opening ", list_file);
+      if (Outcome o = ReportListError(run, error, kListOpenError, list_file);
           o.ends()) {
         return o;
       }
-      if (Outcome o = ReportListError(run, created.Close(), "Error writing ",
-                                      list_file);
+      if (Outcome o =
+              ReportListError(run, created.Close(), kListWriteError, list_file);
           o.ends()) {
         return o;
       }
@@ -98,7 +98,7 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
 
   ScopedFile list(files);
   DosError error = files.Open(list_file, OpenMode::kReadOnly, list.out());
-  if (Outcome o = ReportListError(run, error, "Error opening ", list_file);
+  if (Outcome o = ReportListError(run, error, kListOpenError, list_file);
       o.ends()) {
     return o;
   }
@@ -111,7 +111,7 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
   line += kLineEnd;
   if (error == kOk) error = files.Write(list.get(), line);
   if (error == kOk) error = list.Close();
-  if (Outcome o = ReportListError(run, error, "Error writing ", list_file);
+  if (Outcome o = ReportListError(run, error, kListWriteError, list_file);
       o.ends()) {
     return o;
   }

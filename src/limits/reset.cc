@@ -34,7 +34,7 @@ Outcome ResetLimits(RunContext& run) {
 
 Outcome RecreateNegatedLists(RunContext& run) {
   auto check = [&](DosError error) {
-    return StopOnFileError(run, error, "RecreateNegatedLists");
+    return StopOnFileError(run, error, kRecreateNegatedListsLocation);
   };
   ScopedFile file(run.files);
   DosError error =

@@ -9,6 +9,11 @@
 
 namespace horax {
 
+// Where the immediate check of RESET's recreation of negated lists says it
+// stopped.
+inline constexpr std::string_view kRecreateNegatedListsLocation =
+    "RecreateNegatedLists";
+
 // Erases every list file that a LIST or !LIST line of HORAX.LIM names and
 // HORAX.DAT, then creates the negated lists afresh. Failures to erase are
 // passed over; the recreation is under the immediate check.

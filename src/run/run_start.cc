@@ -16,8 +16,8 @@ Outcome StartRun(RunContext& run, std::uint8_t task_number, Settings* settings,
 
 void OpenLogFile(RunContext& run, const Settings& settings) {
   if (run.log.Open(settings.log_file) != kOk) {
-    IgnoreError(run.console.WriteLine(
-        Join({"Error opening log file ", settings.log_file})));
+    IgnoreError(
+        run.console.WriteLine(Join({kLogOpenError, settings.log_file})));
   }
 }
 

@@ -19,6 +19,9 @@ namespace horax {
 Outcome StartRun(RunContext& run, std::uint8_t task_number, Settings* settings,
                  std::string* history_file);
 
+// The console line of a log that cannot be opened, followed by its name.
+inline constexpr std::string_view kLogOpenError = "Error opening log file ";
+
 // Opens the log named by the settings. A log that cannot be opened is told
 // on the console ("Error opening log file <name>") and the run goes on
 // without it.

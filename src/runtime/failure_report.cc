@@ -21,14 +21,17 @@ Outcome ReportIoError(RunContext& run, DosError error,
   return Outcome::Exit(kExitFileError);
 }
 
+std::string RuntimeErrorLine(DosError error, std::string_view location) {
+  std::string number = std::to_string(error);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+  return Join({"Runtime error ", number, " at ", location, "."});
+}
+
 Outcome StopOnFileError(RunContext& run, DosError error,
                         std::string_view location) {
   if (error == kOk) return Outcome::Continue();
-  std::string number = std::to_string(error);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
   // The console may be what failed; the run ends either way.
-  IgnoreError(run.console.WriteLine(
-      Join({"Runtime error ", number, " at ", location, "."})));
+  IgnoreError(run.console.WriteLine(RuntimeErrorLine(error, location)));
   return Outcome::Exit(error);
 }
 

@@ -8,6 +8,7 @@
 #ifndef HORAX_RUNTIME_FAILURE_REPORT_H_
 #define HORAX_RUNTIME_FAILURE_REPORT_H_
 
+#include <string>
 #include <string_view>
 
 #include "runtime/outcome.h"
@@ -21,8 +22,12 @@ namespace horax {
 Outcome ReportIoError(RunContext& run, DosError error,
                       std::string_view message);
 
+// "Runtime error NNN at <location>.": the line of an immediate check's
+// failure, the number in at least three digits.
+std::string RuntimeErrorLine(DosError error, std::string_view location);
+
 // Ends the run at once when `error` is not kOk: the console shows
-// "Runtime error NNN at <location>." and the exit code is the error number.
+// RuntimeErrorLine and the exit code is the error number.
 Outcome StopOnFileError(RunContext& run, DosError error,
                         std::string_view location);
 
