@@ -51,7 +51,10 @@ quietly "$cmake" -C "$source_dir/cmake/debian_build.cmake" -G "$generator" \
 quietly "$cmake" --build "$deb_build" -j 2
 quietly "$cpack" -G DEB --config "$deb_build/CPackConfig.cmake" -B "$work/out"
 set -- "$work"/out/horax_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: cpack made no single .deb: $*"; exit 1; }
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "FAIL: cpack made no single .deb: $*"
+  exit 1
+fi
 deb=$1
 
 # lintian: -I shows the hints too, among them the two that tell of programs
@@ -72,7 +75,8 @@ fi
 # The files of make install, the manual pages compressed, and Debian's own.
 quietly "$cmake" --install "$build" --prefix "$work/plain"
 {
-  (cd "$work/plain" && find . ! -type d) | sed 's|^\./||; s|^\(share/man/man1/.*\.1\)$|\1.gz|'
+  (cd "$work/plain" && find . ! -type d) |
+    sed 's|^\./||; s|^\(share/man/man1/.*\.1\)$|\1.gz|'
   printf '%s\n' share/doc/horax/changelog.gz share/doc/horax/copyright \
     share/lintian/overrides/horax
 } | sort >"$work/expected.txt"
@@ -85,11 +89,14 @@ $(cat "$work/diff.txt")"
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
 usr=$work/unpacked/usr
+# No file name and no time stamp in a gzip header (gzip -n): the same
+# sources give the same files.
+for file in "$usr"/share/man/man1/*.gz "$usr/share/doc/horax/changelog.gz"; do
+  [ "$(od -An -tx1 -N8 "$file" | tr -d ' ')" = 1f8b080000000000 ] ||
+    fail "$(basename "$file") has a file name or time stamp in its gzip header"
+done
 for page in "$usr"/share/man/man1/*.1.gz; do
   name=$(basename "$page" .gz)
-  # No file name and no time stamp in the gzip header: gzip -n.
-  [ "$(od -An -tx1 -N8 "$page" | tr -d ' ')" = 1f8b080000000000 ] ||
-    fail "$name.gz has a file name or time stamp in its gzip header"
   gzip -dc "$page" | cmp -s - "$source_dir/doc/$name" ||
     fail "$name.gz is not doc/$name"
 done
@@ -112,17 +119,20 @@ while read -r file; do
 done <"$work/packed.txt"
 
 # Install and remove it in a dpkg database of its own. The packages it
-# depends on are entered there as this machine has them, so that dpkg checks
-# its dependencies for real.
+# depends on are entered there as this machine has them (those it has), so
+# that dpkg checks its dependencies for real.
 root=$work/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 : >"$admin/available"
-depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' |
-  sed 's/(.*//; s/ //g' | sed '/^$/d' | sort -u)
-# shellcheck disable=SC2086
-dpkg-query -s $depends >"$admin/status" 2>"$work/query.txt" ||
-  fail "this machine lacks packages the package depends on: $(cat "$work/query.txt")"
+: >"$admin/status"
+for name in $(dpkg-deb -f "$deb" Depends | tr '|' ',' | tr ',' '\n' |
+  sed 's/(.*//; s/ //g; /^$/d' | sort -u); do
+  if dpkg-query -s "$name" >"$work/entry.txt" 2>/dev/null; then
+    cat "$work/entry.txt" >>"$admin/status"
+    echo >>"$admin/status"
+  fi
+done
 dpkg_root() {
   dpkg --root="$root" --log=/dev/null --force-not-root "$@" \
     >"$work/dpkg.txt" 2>&1
