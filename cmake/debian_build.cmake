@@ -14,7 +14,6 @@ set(HORAX_BENCH OFF CACHE BOOL "" FORCE)
 set(HORAX_SANITIZE OFF CACHE BOOL "" FORCE)
 set(HORAX_FUZZ OFF CACHE BOOL "" FORCE)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON CACHE BOOL "" FORCE)
-set(CMAKE_CXX_FLAGS
-    "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security"
-    CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS "-fstack-protector-strong -D_FORTIFY_SOURCE=2 \
+-Wformat -Werror=format-security" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now" CACHE STRING "" FORCE)

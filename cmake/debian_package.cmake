@@ -17,9 +17,10 @@ set(HORAX_DEBIAN_DIR ${CMAKE_BINARY_DIR}/debian)
 
 # The newest entry of the changelog is the version being packaged.
 file(STRINGS ${HORAX_DEBIAN_SOURCES}/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^horax \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog: the newest entry is not for "
-          "version ${PROJECT_VERSION}: ${newest}")
+string(REGEX MATCH "^horax \\(([^)]*)\\) " newest "${newest}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog: the newest entry is for version "
+          "'${CMAKE_MATCH_1}', not ${PROJECT_VERSION}: add one at its top.")
 endif()
 
 # Manual pages and the changelog compressed as Debian ships them: gzip -9,
@@ -44,9 +45,10 @@ add_custom_target(debian-files ALL
 # The programs stripped as Debian strips them: no symbols and no notes of
 # the compiler.
 foreach(program ${HORAX_PROGRAMS})
+  set(installed
+      "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>")
   install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
-      --remove-section=.note --strip-unneeded
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+      --remove-section=.note --strip-unneeded \"${installed}\"
     COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 
@@ -65,9 +67,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "session time accounting and limits for FidoNet nodes")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "HORAX runs after every mailer session, adds the session's time to the
-totals of the remote address and puts addresses and groups of addresses
-that used more time than the operator's rules allow on address list files.")
+    "HORAX keeps account of how long the remote systems of a FidoNet node
+stay connected. Run after every session of the node's mailer, it adds the
+session's time to the totals of the remote address, and puts addresses and
+groups of addresses that used more time than the operator's rules allow on
+address list files, which the mailer and other software of the node read.
+
+With it come horax-session, which writes sessions into a history file where
+no mailer does, horax-gate, which tells whether the lists refuse an
+address, horax-check, which shows how HORAX reads the node's settings and
+rules and what a session would do, and a Perl hook that runs HORAX from
+binkd.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS binkd)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -83,7 +83,8 @@ quietly "$cmake" --install "$build" --prefix "$work/plain"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' |
   sort >"$work/packed.txt"
 diff "$work/expected.txt" "$work/packed.txt" >"$work/diff.txt" ||
-  fail "the package's files differ from make install's (< only make install, > only the package):
+  fail "the package's files differ from make install's" \
+    "(<: only make install's, >: only the package's):
 $(cat "$work/diff.txt")"
 
 mkdir "$work/unpacked"
@@ -148,12 +149,13 @@ else
     (cd "$work/node" && NO_COLOR=1 timeout 60 "$program" /? </dev/null \
       >"$work/run.txt" 2>&1) || code=$?
     if [ "$code" -ge 124 ]; then
-      fail "$(basename "$program") /? as installed ended with $code: $(cat "$work/run.txt")"
+      fail "$(basename "$program") /? as installed ended with $code:" \
+        "$(cat "$work/run.txt")"
     fi
   done
   dpkg_root -P horax || fail "dpkg -P: $(cat "$work/dpkg.txt")"
-  left=$(cd "$root" && find . ! -path './var/lib/dpkg*' ! -path . ! -path ./var \
-    ! -path ./var/lib)
+  left=$(cd "$root" && find . ! -path . ! -path ./var ! -path ./var/lib \
+    ! -path './var/lib/dpkg*')
   [ -z "$left" ] || fail "dpkg -P left behind: $left"
 fi
 
