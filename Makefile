@@ -2,13 +2,15 @@
 #   make          build HORAX (Release) into build/
 #   make test     build and run every test, then again under sanitizers
 #   make demo     play a short month of a node with the example files
-#   make install  install into PREFIX (/usr/local); make package builds a .deb
+#   make install  install into PREFIX (/usr/local)
+#   make package  a Debian package (.deb) in build-deb/
 #   make package-windows  a zip of the Windows programs (cross-built)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 WIN_BUILD ?= build-win
+DEB_BUILD ?= build-deb
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -51,20 +53,25 @@ SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" 
 # The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-gate horax-check
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 demo: programs
 	sh examples/demo.sh $(BUILD)
 
-#   make install PREFIX=/usr/local    horax, horax-session, horax-gate and
-#   horax-check in PREFIX/bin, their manual pages in PREFIX/share/man/man1,
-#   the example node in PREFIX/share/doc/horax
+#   make install PREFIX=/usr/local    the programs (horax, horax-session,
+#   ...) in PREFIX/bin, linked statically, their manual pages in
+#   PREFIX/share/man/man1, the example node in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package (.deb) of the same files, left in the build directory.
-package: programs
-	cd $(BUILD) && cpack -G DEB
+# A Debian package (.deb) of the same files, left in DEB_BUILD: built there
+# as Debian builds programs, linked dynamically and hardened, with the
+# manual pages compressed and Debian's copyright and changelog files
+# (cmake/debian_build.cmake, cmake/debian_package.cmake).
+package:
+	cmake -C cmake/debian_build.cmake -S . -B $(DEB_BUILD)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 #   make package-windows    WIN_BUILD/horax-0.90-win64.zip: horax.exe,
 #   horax-session.exe, the example node and the README, all text with CR LF
@@ -73,7 +80,7 @@ package-windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target package-windows
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WIN_BUILD) $(DEB_BUILD)
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with clang and sanitizers.
 fuzz:
