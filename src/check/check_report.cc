@@ -263,6 +263,107 @@ void PrintFiles(Printer& p, const NodeCheck& check) {
   p.Table(rows, {false, false, true, true});
 }
 
+// The address's counters before and after the run.
+void PrintCounters(Printer& p, const NodeAddress& address, const DryRun& dry) {
+  std::vector<TextRow> rows{{FormatAddress(address), "time in", "time out",
+                             "total"}};
+  for (const auto& [when, record] :
+       {std::pair{"before", dry.before}, std::pair{"after", dry.after}}) {
+    if (record) {
+      rows.push_back({when, Decimal(record->time_in), Decimal(record->time_out),
+                      Decimal(record->total_time)});
+    } else {
+      rows.push_back({when, "-", "-", "-"});
+    }
+  }
+  p.Table(rows, {false, true, true, true});
+  if (std::none_of(dry.trace.begin(), dry.trace.end(),
+                   [](const RuleTrace& t) { return t.accounted; })) {
+    p.Line("no rule accounts the session");
+  }
+}
+
+// Each limit rule the walk reached, against its limit.
+void PrintTrace(Printer& p, const std::vector<RuleTrace>& trace) {
+  if (trace.empty()) {
+    p.Line("no limit rule reached");
+    return;
+  }
+  std::vector<TextRow> rows{{"line", "rule", "selects", "counter", "value",
+                             "limit", "fires", "list", "accounts"}};
+  for (const RuleTrace& t : trace) {
+    const bool group = FindLimitKeyword(t.keyword)->group;
+    const bool compared = t.selected && t.argument.valid;
+    rows.push_back(
+        {Decimal(t.line), t.keyword,
+         group ? "group" : (t.selected ? "yes" : "no"), CounterName(t.counter),
+         compared ? Decimal(t.value) : "-",
+         t.argument.valid ? Decimal(t.argument.limit) : t.argument.limit_word,
+         t.fired ? "yes" : "no", t.target.list_file,
+         t.accounted ? "here" : ""});
+  }
+  p.Table(rows, {true, false, false, false, true, true});
+}
+
+// The lines the list files would gain.
+void PrintListChanges(Printer& p, const std::vector<ListChange>& lists) {
+  if (lists.empty()) {
+    p.Line("no line is added to a list");
+    return;
+  }
+  p.Title("Lines added");
+  std::vector<TextRow> rows;
+  for (const ListChange& change : lists) {
+    bool first = true;
+    auto add = [&](const std::string& line) {
+      rows.push_back({change.file, Quoted(line),
+                      first && change.created ? "new file" : ""});
+      first = false;
+    };
+    if (change.with_all) add("All");
+    for (const std::string& entry : change.entries) add(entry);
+  }
+  p.Table(rows);
+}
+
+void PrintFlag(Printer& p, FlagChange change, const std::string& flag) {
+  switch (change) {
+    case FlagChange::kNoFlag:
+      p.Line("flag file: none, HORAX.CTL names none");
+      break;
+    case FlagChange::kNone:
+      p.Line("flag file " + flag + ": left alone, no entry is added");
+      break;
+    case FlagChange::kMade:
+      p.Line("flag file " + flag + ": made");
+      break;
+    case FlagChange::kThere:
+      p.Line("flag file " + flag + ": there already");
+      break;
+    case FlagChange::kNotMade:
+      p.Line("flag file " + flag + ": cannot be made");
+      break;
+  }
+}
+
+// The exit code, and what the run shows after its banner, a line of it a
+// line here.
+void PrintRunEnd(Printer& p, int exit_code, std::string_view shown) {
+  const std::string end = "horax would end with exit code " + Decimal(exit_code);
+  if (shown.empty()) {
+    p.Line(end);
+    return;
+  }
+  p.Line(end + ", showing:");
+  while (!shown.empty()) {
+    std::size_t end_of_line = shown.find('\n');
+    p.Line("  " + std::string(shown.substr(0, end_of_line)));
+    shown.remove_prefix(end_of_line == std::string_view::npos
+                            ? shown.size()
+                            : end_of_line + 1);
+  }
+}
+
 }  // namespace
 
 void PrintNodeCheck(Console& console, const NodeCheck& check) {
@@ -287,99 +388,17 @@ void PrintNodeCheck(Console& console, const NodeCheck& check) {
 void PrintDryRun(Console& console, const Session& session, const DryRun& dry) {
   Printer p(console);
   const bool inbound = session.direction == SessionDirection::kInbound;
-  const std::string address = FormatAddress(session.address);
   p.Title(std::string("Dry run: ") + (inbound ? "inbound" : "outbound") +
           " session of " + Decimal(session.seconds) + " seconds with " +
-          address + "; no file is changed");
+          FormatAddress(session.address) + "; no file is changed");
   p.Line("");
-
-  std::vector<TextRow> totals{{address, "time in", "time out", "total"}};
-  for (const auto& [when, record] :
-       {std::pair{"before", dry.before}, std::pair{"after", dry.after}}) {
-    if (record) {
-      totals.push_back({when, Decimal(record->time_in),
-                        Decimal(record->time_out),
-                        Decimal(record->total_time)});
-    } else {
-      totals.push_back({when, "-", "-", "-"});
-    }
-  }
-  p.Table(totals, {false, true, true, true});
-  if (std::none_of(dry.trace.begin(), dry.trace.end(),
-                   [](const RuleTrace& t) { return t.accounted; })) {
-    p.Line("no rule accounts the session");
-  }
+  PrintCounters(p, session.address, dry);
   p.Line("");
-
-  if (dry.trace.empty()) {
-    p.Line("no limit rule reached");
-  } else {
-    std::vector<TextRow> rows{{"line", "rule", "selects", "counter", "value",
-                               "limit", "fires", "list", "accounts"}};
-    for (const RuleTrace& t : dry.trace) {
-      const bool group = FindLimitKeyword(t.keyword)->group;
-      const bool compared = t.selected && t.argument.valid;
-      rows.push_back(
-          {Decimal(t.line), t.keyword,
-           group ? "group" : (t.selected ? "yes" : "no"),
-           CounterName(t.counter), compared ? Decimal(t.value) : "-",
-           t.argument.valid ? Decimal(t.argument.limit) : t.argument.limit_word,
-           t.fired ? "yes" : "no", t.target.list_file,
-           t.accounted ? "here" : ""});
-    }
-    p.Table(rows, {true, false, false, false, true, true});
-  }
+  PrintTrace(p, dry.trace);
   p.Line("");
-
-  if (dry.lists.empty()) {
-    p.Line("no line is added to a list");
-  } else {
-    p.Title("Lines added");
-    std::vector<TextRow> rows;
-    for (const ListChange& change : dry.lists) {
-      bool first = true;
-      auto add = [&](const std::string& line) {
-        rows.push_back({change.file, Quoted(line),
-                        first && change.created ? "new file" : ""});
-        first = false;
-      };
-      if (change.with_all) add("All");
-      for (const std::string& entry : change.entries) add(entry);
-    }
-    p.Table(rows);
-  }
-  std::string flag = dry.settings.flag_file;
-  switch (dry.flag) {
-    case FlagChange::kNoFlag:
-      p.Line("flag file: none, HORAX.CTL names none");
-      break;
-    case FlagChange::kNone:
-      p.Line("flag file " + flag + ": left alone, no entry is added");
-      break;
-    case FlagChange::kMade:
-      p.Line("flag file " + flag + ": made");
-      break;
-    case FlagChange::kThere:
-      p.Line("flag file " + flag + ": there already");
-      break;
-    case FlagChange::kNotMade:
-      p.Line("flag file " + flag + ": cannot be made");
-      break;
-  }
-  std::string end = "horax would end with exit code " + Decimal(dry.exit_code);
-  if (dry.console.empty()) {
-    p.Line(end);
-    return;
-  }
-  // What the run shows after its banner, a line of it a line here.
-  p.Line(end + ", showing:");
-  std::string_view rest = dry.console;
-  while (!rest.empty()) {
-    std::size_t end_of_line = rest.find('\n');
-    p.Line("  " + std::string(rest.substr(0, end_of_line)));
-    rest.remove_prefix(end_of_line == std::string_view::npos ? rest.size()
-                                                             : end_of_line + 1);
-  }
+  PrintListChanges(p, dry.lists);
+  PrintFlag(p, dry.flag, dry.settings.flag_file);
+  PrintRunEnd(p, dry.exit_code, dry.console);
 }
 
 }  // namespace horax

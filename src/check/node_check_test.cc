@@ -160,6 +160,12 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {{"HORAX.LIM", 0, kError,
          "no session is accounted and no list changes, and horax RESET ends "
          "with exit code 2 (\"Runtime error 002 at RecreateNegatedLists.\")"}}},
+      {"HORAX.LIM is a directory",
+       {.rules = std::nullopt, .directories = {"HORAX.LIM"}},
+       {{"HORAX.LIM", 0, kError,
+         "every run of horax ends with exit code 1 (\"Error opening "
+         "HORAX.LIM\"), and horax RESET ends with exit code 5 (\"Runtime "
+         "error 005 at RecreateNegatedLists.\")"}}},
       {"LF line ends",
        {.rules = "LIMITIN 2:5020/* 3600\nLIST SUB\\X.LST\n"},
        {{"HORAX.LIM", 1, kWarning, "LF line ends without CR"}}},
@@ -254,7 +260,10 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
       {"a list is a directory",
        {.rules = Rules({"LIST LISTS", "LIMITALL ALL 10"}),
         .directories = {"LISTS"}},
-       {{"HORAX.LIM", 3, kError, "LISTS is a directory or cannot be opened"}}},
+       {{"HORAX.LIM", 3, kError,
+         "LISTS is a directory or cannot be opened: a run whose rule fires on "
+         "it ends with exit code 1 (\"Error opening LISTS\"), and horax RESET "
+         "ends with exit code 5 (\"Runtime error 005 at ResetLimits.\")"}}},
       {"a list without a name",
        {.rules = Rules({"LIST", "LIMITALL ALL 10"})},
        {{"HORAX.LIM", 3, kError,

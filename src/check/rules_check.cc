@@ -129,25 +129,38 @@ class RulesChecker {
     for (const MaskWord& word : list.words) {
       row.masks.push_back(ShownMask(word));
     }
-
     ListUse& use = UseOf(target_.list_file);
     if (use.rules++ == 0) use.first_rule = row.line;
-
-    bool selects_none = list.words.empty() || SelectsNoAddress(list);
-    if (all_accounted_) {
-      row.accounting = Accounting::kNever;
-    } else if (kind.group || (row.limit.valid && !selects_none &&
-                              SelectsEveryAddress(list))) {
-      row.accounting = some_accounted_ ? Accounting::kRest : Accounting::kEvery;
-      all_accounted_ = true;
-    } else if (row.limit.valid && !selects_none) {
-      row.accounting = Accounting::kSelected;
-      some_accounted_ = true;
-      selecting_.push_back(list);
-    }
+    row.accounting = AccountingOf(kind, row.limit, list);
     ++limit_rules_;
     if (quiet_) return;
+    LimitFindings(row, kind);
+    if (list.words.empty()) {
+      Add(row.line, Severity::kWarning,
+          "the rule has no masks: it selects no address");
+      return;
+    }
+    MaskFindings(row, list);
+  }
 
+  // Which sessions the rule accounts, after those the rules above do.
+  Accounting AccountingOf(const LimitKeyword& kind, const RuleArgument& limit,
+                          const MaskList& list) {
+    const bool selects_none = list.words.empty() || SelectsNoAddress(list);
+    if (all_accounted_) return Accounting::kNever;
+    if (kind.group ||
+        (limit.valid && !selects_none && SelectsEveryAddress(list))) {
+      all_accounted_ = true;
+      return some_accounted_ ? Accounting::kRest : Accounting::kEvery;
+    }
+    if (!limit.valid || selects_none) return Accounting::kNever;
+    some_accounted_ = true;
+    selecting_.push_back(list);
+    return Accounting::kSelected;
+  }
+
+  // What the rule's keyword and limit do otherwise than they may seem to.
+  void LimitFindings(const RuleRow& row, const LimitKeyword& kind) {
     if (kind.counter == RuleCounter::kSessionDirection) {
       Add(row.line, Severity::kNote,
           row.keyword +
@@ -170,11 +183,10 @@ class RulesChecker {
                      : "a negative limit: the rule fires for every address "
                        "it selects");
     }
-    if (list.words.empty()) {
-      Add(row.line, Severity::kWarning,
-          "the rule has no masks: it selects no address");
-      return;
-    }
+  }
+
+  // Masks that can select nothing, or that read otherwise than written.
+  void MaskFindings(const RuleRow& row, const MaskList& list) {
     std::vector<std::string> words = WordsOf(row.limit.mask_list);
     bool every_excludes = true;
     for (std::size_t i = 0; i < list.words.size(); ++i) {
@@ -305,6 +317,12 @@ class RulesChecker {
           text += (text.empty() ? "" : ", and ") +
                   std::string("horax RESET ends with exit code ") +
                   Decimal(reset_error);
+        } else if (use.named_at != 0 && use.state == NameState::kUnusable) {
+          // RESET cannot delete it.
+          text += (text.empty() ? "" : ", and ") +
+                  std::string("horax RESET ends with ") +
+                  RunEnd(reset_error,
+                         RuntimeErrorLine(reset_error, kResetLimitsLocation));
         }
         return text;
       };
@@ -356,13 +374,20 @@ RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
   RulesCheck result;
   NodeText text = ReadNodeText(files, kRulesFileName);
   if (text.error != kOk) {
+    // A missing file is an empty one to a normal run; one that is there
+    // and cannot be read stops it.
+    const bool missing =
+        text.error == kFileNotFound || text.error == kPathNotFound;
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kError,
-         "cannot be read: no session is accounted and no list changes, and "
-         "horax RESET ends with " +
-             RunEnd(
-                 text.error,
-                 RuntimeErrorLine(text.error, kRecreateNegatedListsLocation))});
+         std::string(missing ? "cannot be read: no session is accounted and "
+                               "no list changes"
+                             : "cannot be read: every run of horax ends with " +
+                                   RunEnd(kExitFileError, kRulesOpenError)) +
+             ", and horax RESET ends with " +
+             RunEnd(text.error,
+                    RuntimeErrorLine(text.error,
+                                     kRecreateNegatedListsLocation))});
     return result;
   }
   result.found = true;

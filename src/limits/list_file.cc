@@ -19,13 +19,19 @@ Outcome ReportListError(RunContext& run, DosError error, std::string_view what,
   return ReportIoError(run, error, Join({what, name}));
 }
 
-// True when the open text file holds a line equal to `entry`.
-bool HoldsLine(FileSystem& files, FileHandle file, const std::string& entry) {
-  TextReader reader(files, file);  // a failed read ends the search
+// Whether the open text file holds a line equal to `entry`, into *held;
+// the error of reading it.
+DosError HoldsLine(FileSystem& files, FileHandle file, const std::string& entry,
+                   bool* held) {
+  *held = false;
+  TextReader reader(files, file);
   while (!reader.AtEnd()) {
-    if (reader.ReadLine() == entry) return true;
+    if (reader.ReadLine() == entry) {
+      *held = true;
+      break;
+    }
   }
-  return false;
+  return reader.error();
 }
 
 // Creates the flag file, whole, when it is named and missing; errors
@@ -102,7 +108,15 @@ Outcome AddEntryToList(RunContext& run, const std::string& entry,
       o.ends()) {
     return o;
   }
-  if (HoldsLine(files, list.get(), entry)) return Outcome::Continue();
+  // An entry goes in once: a search that cannot read the list to its end
+  // adds nothing and says so.
+  bool held = false;
+  error = HoldsLine(files, list.get(), entry, &held);
+  if (Outcome o = ReportListError(run, error, kListReadError, list_file);
+      o.ends()) {
+    return o;
+  }
+  if (held) return Outcome::Continue();
   IgnoreError(list.Close());
 
   error = OpenForAppend(files, list_file, OpenMode::kReadWrite, list.out());

@@ -20,6 +20,7 @@ inline constexpr std::string_view kFlagText = "HORAX address list changed";
 // The failure reports of a list file, followed by its name.
 inline constexpr std::string_view kListOpenError = "Error opening ";
 inline constexpr std::string_view kListWriteError = "Error writing ";
+inline constexpr std::string_view kListReadError = "Error reading ";
 // The first line of a negated list, with its line end.
 inline constexpr std::string_view kNegatedListStart = "All\r\n";
 

@@ -5,31 +5,58 @@
 #include "limits/list_file.h"
 #include "limits/rule_file.h"
 #include "runtime/failure_report.h"
-#include "runtime/file_probe.h"
 #include "text/text_file.h"
 
 namespace horax {
 
-void DeleteFileLogged(RunContext& run, std::string_view name) {
-  if (run.files.Erase(name) == kOk) run.log.Line({"File ", name, " deleted."});
+namespace {
+
+bool IsMissing(DosError error) {
+  return error == kFileNotFound || error == kPathNotFound;
+}
+
+// Keeps the first failure of the deletion; a file that is not there is
+// none.
+void Note(DosError error, DosError* failure) {
+  if (!IsMissing(error) && *failure == kOk) *failure = error;
+}
+
+// The deletion of the lists that HORAX.LIM names; the first failure.
+DosError DeleteLists(RunContext& run) {
+  ScopedFile file(run.files);
+  DosError error =
+      run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
+  // Without HORAX.LIM there is no list to delete (the recreation tells).
+  if (error != kOk) return IsMissing(error) ? kOk : error;
+  TextReader reader(run.files, file.get());
+  RuleLine rule;
+  DosError failure = kOk;
+  while (!reader.AtEnd()) {
+    if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
+    if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
+      Note(DeleteFileLogged(run, rule.argument), &failure);
+    }
+  }
+  IgnoreError(file.Close());
+  return failure != kOk ? failure : reader.error();
+}
+
+}  // namespace
+
+DosError DeleteFileLogged(RunContext& run, std::string_view name) {
+  DosError error = run.files.Erase(name);
+  if (error == kOk) run.log.Line({"File ", name, " deleted."});
+  return error;
 }
 
 Outcome ResetLimits(RunContext& run) {
   run.log.Line("Reseting limits...");
-  ScopedFile file(run.files);
-  if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) == kOk) {
-    TextReader reader(run.files, file.get());  // read errors ignored
-    RuleLine rule;
-    while (!reader.AtEnd()) {
-      if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-      if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
-        DeleteFileLogged(run, rule.argument);
-      }
-    }
-    IgnoreError(file.Close());
-  }
-  if (ProbeFile(run, kTotalsFileName)) DeleteFileLogged(run, kTotalsFileName);
-  return RecreateNegatedLists(run);
+  // What cannot be deleted does not stop the deletion of the rest or the
+  // recreation; the run then ends with it.
+  DosError failure = DeleteLists(run);
+  Note(DeleteFileLogged(run, kTotalsFileName), &failure);
+  if (Outcome o = RecreateNegatedLists(run); o.ends()) return o;
+  return StopOnFileError(run, failure, kResetLimitsLocation);
 }
 
 Outcome RecreateNegatedLists(RunContext& run) {

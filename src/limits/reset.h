@@ -9,18 +9,24 @@
 
 namespace horax {
 
-// Where the immediate check of RESET's recreation of negated lists says it
-// stopped.
+// Where the immediate checks of RESET say it stopped: in the deletion, and
+// in the recreation of negated lists.
+inline constexpr std::string_view kResetLimitsLocation = "ResetLimits";
 inline constexpr std::string_view kRecreateNegatedListsLocation =
     "RecreateNegatedLists";
 
 // Erases every list file that a LIST or !LIST line of HORAX.LIM names and
-// HORAX.DAT, then creates the negated lists afresh. Failures to erase are
-// passed over; the recreation is under the immediate check.
+// HORAX.DAT, then creates the negated lists afresh. A file that is not
+// there is passed over, and so is a HORAX.LIM that is missing (the
+// recreation then stops the run). A file that is there and cannot be
+// erased, or a HORAX.LIM that cannot be read, does not stop the deletion
+// of the rest or the recreation, but the run then ends with its error
+// under the immediate check ("Runtime error 005 at ResetLimits."): a period
+// that was not reset never passes for one that was.
 Outcome ResetLimits(RunContext& run);
 
-// Erases the file and logs it when it was erased; failures are dropped.
-void DeleteFileLogged(RunContext& run, std::string_view name);
+// Erases the file and logs it when it was erased; the error of the erase.
+DosError DeleteFileLogged(RunContext& run, std::string_view name);
 
 // Creates every negated list that HORAX.LIM names and that is missing, each
 // holding the line "All"; every file operation under the immediate check.

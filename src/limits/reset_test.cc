@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "runtime/failure_report.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
@@ -82,38 +84,50 @@ TEST_F(ResetTest, ListLinesAreReadAsTheRulesReaderReadsThem) {
   }
 }
 
-TEST_F(ResetTest, FailuresOfTheDeletionArePassedOver) {
-  FaultyFileSystem faulty(fake_);
-  fake_.SetFile("HORAX.LIM", Dos({"LIST A.LST", "LIST B.LST", "!LIST N.LST"}));
-  fake_.SetFile("A.LST", "a\r\n");
-  fake_.SetFile("B.LST", "b\r\n");
-  fake_.SetFile("N.LST", "All\r\n !1:2/3.0\r\n");
-  fake_.SetFile("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
-  faulty.FailOn(FileOp::kErase, "A.LST", kAccessDenied);
-  faulty.FailOn(FileOp::kErase, "HORAX.DAT", kAccessDenied);
-  EXPECT_EQ(Reset(faulty), -1);
-  EXPECT_EQ(fake_.GetFile("HORAX.LOG"),
-            Logged({"Reseting limits...", "File B.LST deleted.",
-                    "File N.LST deleted."}));
-  EXPECT_EQ(fake_.GetFile("A.LST"), "a\r\n");
-  EXPECT_FALSE(fake_.HasFile("B.LST"));
-  EXPECT_EQ(fake_.GetFile("N.LST"), "All\r\n");
-  EXPECT_TRUE(fake_.HasFile("HORAX.DAT"));
-  EXPECT_EQ(console_.text(), "");
-}
-
-TEST_F(ResetTest, UnreadableRulesInTheDeletionReadAsEmpty) {
-  FaultyFileSystem faulty(fake_);
-  fake_.SetFile("HORAX.LIM", Dos({"LIST A.LST", "!LIST N.LST"}));
-  fake_.SetFile("A.LST", "a\r\n");
-  fake_.SetFile("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
-  faulty.FailOn(FileOp::kRead, "HORAX.LIM", kAccessDenied);  // first reading
-  EXPECT_EQ(Reset(faulty), -1);
-  EXPECT_EQ(fake_.GetFile("HORAX.LOG"),
-            Logged({"Reseting limits...", "File HORAX.DAT deleted."}));
-  EXPECT_EQ(fake_.GetFile("A.LST"), "a\r\n");
-  EXPECT_EQ(fake_.GetFile("N.LST"), "All\r\n");
-  EXPECT_EQ(console_.text(), "");
+// Files that are not there are passed over. A file that is there and
+// stays, or a HORAX.LIM that cannot be read, stops neither the deletion of
+// the rest nor the recreation, but the reset then ends with its error: a
+// period that was not reset never passes for one that was.
+TEST_F(ResetTest, WhatCannotBeDeletedEndsTheResetWithItsError) {
+  const struct {
+    const char* what;
+    FileOp op;
+    const char* name;
+    DosError error;
+    std::vector<std::string_view> logged;  // after "Reseting limits..."
+    bool a_there, b_there, totals_there;
+  } cases[] = {
+      {"a list that stays", FileOp::kErase, "A.LST", kAccessDenied,
+       {"File B.LST deleted.", "File HORAX.DAT deleted."}, true, false, false},
+      {"HORAX.DAT that stays", FileOp::kErase, "HORAX.DAT", kAccessDenied,
+       {"File A.LST deleted.", "File B.LST deleted."}, false, false, true},
+      {"the rules cannot be opened", FileOp::kOpen, "HORAX.LIM", kAccessDenied,
+       {"File HORAX.DAT deleted."}, true, true, false},
+      {"the rules cannot be read", FileOp::kRead, "HORAX.LIM", kReadPastEnd,
+       {"File HORAX.DAT deleted."}, true, true, false},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem fake;
+    FaultyFileSystem faulty(fake);
+    fake.SetFile("HORAX.LIM",
+                 Dos({"LIST A.LST", "LIST MISSING.LST", "LIST B.LST",
+                      "LIST NODIR\\X.LST", "!LIST N.LST"}));
+    fake.SetFile("A.LST", "a\r\n");
+    fake.SetFile("B.LST", "b\r\n");
+    fake.SetFile("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
+    faulty.FailOn(c.op, c.name, c.error);
+    console_.clear();
+    EXPECT_EQ(Reset(faulty), c.error) << c.what;
+    EXPECT_EQ(console_.text(), RuntimeErrorLine(c.error, "ResetLimits") + "\n")
+        << c.what;
+    std::string logged = Logged({"Reseting limits..."});
+    for (std::string_view line : c.logged) logged += Logged({line});
+    EXPECT_EQ(fake.GetFile("HORAX.LOG"), logged) << c.what;
+    EXPECT_EQ(fake.HasFile("A.LST"), c.a_there) << c.what;
+    EXPECT_EQ(fake.HasFile("B.LST"), c.b_there) << c.what;
+    EXPECT_EQ(fake.HasFile("HORAX.DAT"), c.totals_there) << c.what;
+    EXPECT_EQ(fake.GetFile("N.LST"), "All\r\n") << c.what;
+  }
 }
 
 struct AbortCase {
@@ -164,9 +178,9 @@ TEST_F(ResetTest, RecreationStopsAtOnceUnderTheImmediateCheck) {
 TEST_F(ResetTest, ReadFailureOfTheRulesInTheRecreationStops) {
   FaultyFileSystem faulty(fake_);
   fake_.SetFile("HORAX.LIM", Dos({"!LIST N.LST"}));
-  // The deletion's open fails (passed over), so the recreation's read is the
-  // first read of the rules.
-  faulty.FailOn(FileOp::kOpen, "HORAX.LIM", kAccessDenied, 1);
+  // The deletion's open finds no file (passed over), so the recreation's
+  // read is the first read of the rules.
+  faulty.FailOn(FileOp::kOpen, "HORAX.LIM", kFileNotFound, 1);
   faulty.FailOn(FileOp::kRead, "HORAX.LIM", kNotOpenForInput, 1);
   EXPECT_EQ(Reset(faulty), kNotOpenForInput);
   EXPECT_EQ(console_.text(), "Runtime error 104 at RecreateNegatedLists.\n");
@@ -178,9 +192,9 @@ TEST_F(ResetTest, RecreationNeverEmptiesANegatedListThatExists) {
   fake_.SetFile("HORAX.LIM", Dos({"!LIST N.LST"}));
   const std::string entries = Dos({"All", " !1:2/3.0"});
   fake_.SetFile("N.LST", entries);
-  // The erase fails and the probe does not see the file: the creation
-  // finds it all the same and leaves it as it is.
-  faulty.FailOn(FileOp::kErase, "N.LST", kAccessDenied);
+  // The erase finds no file and the probe does not see it either: the
+  // creation finds it all the same and leaves it as it is.
+  faulty.FailOn(FileOp::kErase, "N.LST", kFileNotFound);
   faulty.FailOn(FileOp::kOpen, "N.LST", kTooManyOpenFiles, 1);
   EXPECT_EQ(Reset(faulty), -1);
   EXPECT_EQ(fake_.GetFile("N.LST"), entries);
@@ -193,10 +207,10 @@ TEST_F(ResetTest, DeleteFileLoggedLogsOnlyWhatItErased) {
   Platform platform{fake_, console_, clock_};
   RunContext run(platform);
   ASSERT_EQ(run.log.Open("HORAX.LOG"), kOk);
-  DeleteFileLogged(run, "a.lst");
-  DeleteFileLogged(run, "A.LST");
-  DeleteFileLogged(run, "MISSING.LST");
-  DeleteFileLogged(run, "");
+  EXPECT_EQ(DeleteFileLogged(run, "a.lst"), kOk);
+  EXPECT_EQ(DeleteFileLogged(run, "A.LST"), kFileNotFound);
+  EXPECT_EQ(DeleteFileLogged(run, "MISSING.LST"), kFileNotFound);
+  EXPECT_EQ(DeleteFileLogged(run, ""), kFileNotFound);
   run.log.Close();
   EXPECT_EQ(fake_.GetFile("HORAX.LOG"), Logged({"File a.lst deleted."}));
   EXPECT_FALSE(fake_.HasFile("A.LST"));

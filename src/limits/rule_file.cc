@@ -5,6 +5,7 @@
 #include "accounting/totals_file.h"
 #include "address/mask.h"
 #include "limits/list_file.h"
+#include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/text_file.h"
 #include "text/words.h"
@@ -142,9 +143,13 @@ RuleArgument SplitRuleArgument(const std::string& argument) {
 Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
                         const Session& session, std::vector<RuleTrace>* trace) {
   ScopedFile file(run.files);
-  // Errors ignored: a rules file that cannot be opened reads as an empty one.
-  if (run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out()) != kOk) {
-    return Outcome::Continue();
+  DosError error =
+      run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
+  if (error == kFileNotFound || error == kPathNotFound) {
+    return Outcome::Continue();  // no rules: nothing is accounted
+  }
+  if (Outcome o = ReportIoError(run, error, kRulesOpenError); o.ends()) {
+    return o;
   }
   Walk walk{settings, session, FormatAddress(session.address), ListTarget(),
             SessionTotals()};
@@ -176,7 +181,7 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
     }
     if (o.ends()) return o;
   }
-  return Outcome::Continue();
+  return ReportIoError(run, reader.error(), kRulesReadError);
 }
 
 }  // namespace horax

@@ -29,6 +29,9 @@
 namespace horax {
 
 inline constexpr std::string_view kRulesFileName = "HORAX.LIM";
+// The failure reports of a HORAX.LIM that is there but cannot be read.
+inline constexpr std::string_view kRulesOpenError = "Error opening HORAX.LIM";
+inline constexpr std::string_view kRulesReadError = "Error reading HORAX.LIM";
 
 struct RuleLine {
   std::string keyword;   // upper-cased
@@ -89,8 +92,11 @@ struct RuleTrace {
 
 // Walks HORAX.LIM for the session just ended: the first rule that needs a
 // counter accounts the session; every rule over its limit adds an entry to
-// the current list. A missing HORAX.LIM is an empty one. With `trace`, one
-// RuleTrace per limit rule reached is appended to it.
+// the current list. A missing HORAX.LIM is an empty one; one that is there
+// but cannot be opened or read to its end ends the run with exit code 1
+// (kRulesOpenError, kRulesReadError), so that a session never goes
+// unaccounted without a word. With `trace`, one RuleTrace per limit rule
+// reached is appended to it.
 Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
                         const Session& session,
                         std::vector<RuleTrace>* trace = nullptr);

@@ -2,7 +2,9 @@
 // operation fails, for every k and for each of the error numbers 2, 3, 5,
 // 100 and 101. Whatever fails, the run ends with a documented exit code,
 // HORAX.DAT keeps every record (with the session added once or not at all)
-// and no list file loses a line.
+// and no list file loses a line; a run that ends with 0 has done all that
+// the run without a fault does, and only a run that reports its failure may
+// leave the session unaccounted.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -23,6 +25,13 @@ TEST(FaultSweepE2eTest, EveryFailingOperationLeavesTheFilesSound) {
   for (const Scenario& s : SweepScenarios()) {
     const int operations = CountOperations(s, NodeDir());
     ASSERT_GT(operations, 0) << s.name;
+    Files clean;
+    {
+      NodeDir node;
+      PrepareNode(node, s.files);
+      ASSERT_EQ(node.Run(s.args).exit_code, 0) << s.name;
+      clean = OutcomeFiles(node);
+    }
     for (int k = 1; k <= operations; ++k) {
       for (DosError error : kErrors) {
         NodeDir node;
@@ -37,7 +46,18 @@ TEST(FaultSweepE2eTest, EveryFailingOperationLeavesTheFilesSound) {
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1 ||
                     r.exit_code == error)
             << what << ": exit code " << r.exit_code << "\n" << r.console;
-        CheckSweepNode(s, node, 0, 1, what);
+        // An open or erase told "not found" sees no file: the run then
+        // does what it does without that file, not what the clean run did.
+        const bool looks_missing =
+            (error == kFileNotFound || error == kPathNotFound) &&
+            (faulty.injected_op() == FileOp::kOpen ||
+             faulty.injected_op() == FileOp::kErase);
+        const bool clean_run = r.exit_code == 0 && !looks_missing;
+        if (clean_run) {
+          EXPECT_EQ(OutcomeFiles(node), clean)
+              << what << ": ended with 0 without the effect of a clean run";
+        }
+        CheckSweepNode(s, node, clean_run ? 1 : 0, 1, what);
         ++tried;
       }
     }

@@ -157,5 +157,27 @@ TEST(ResetE2eTest, WithoutControlFileNothingIsTouched) {
                                                    "HORAX.LST"}));
 }
 
+// A list that RESET cannot delete (a directory in its place) does not stop
+// the rest of the reset, but the run ends with its error: the operator's
+// monthly job learns that the period was not reset as asked.
+TEST(ResetE2eTest, AListThatCannotBeDeletedEndsTheRunWithItsError) {
+  NodeDir node;
+  node.Write("HORAX.CTL", kControl);
+  node.Write("HORAX.LIM",
+             Dos({"LIST LISTDIR", "LIST HORAX.LST", "!LIST NEG.LST"}));
+  node.MakeDir("LISTDIR");
+  node.Write("HORAX.LST", Dos({" 1:2/3.0"}));
+  node.Write("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}}));
+  RunResult r = node.RunBinary({"RESET"});
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(WithoutBanner(r.console), "Runtime error 005 at ResetLimits.\n");
+  EXPECT_EQ(MaskStamps(node.Read("HORAX.LOG")),
+            ResetLog({"File HORAX.LST deleted.", "File HORAX.DAT deleted."}));
+  EXPECT_EQ(node.Read("NEG.LST"), Dos({"All"}));
+  EXPECT_EQ(node.List(), (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM",
+                                                   "HORAX.LOG", "LISTDIR",
+                                                   "NEG.LST"}));
+}
+
 }  // namespace
 }  // namespace horax

@@ -239,6 +239,30 @@ TEST_F(RunFailureTest, GroupSumReadFails) {
                                      "Error reading HORAX.DAT"}));
 }
 
+// ---- The rules file.
+
+// A missing HORAX.LIM accounts nothing and ends with 0; one that is there
+// but cannot be read ends the run with 1, so that a session never goes
+// unaccounted without a word.
+TEST_F(RunFailureTest, RulesThatCannotBeRead) {
+  Binary(0, "");
+  EXPECT_EQ(node_.Read("HORAX.DAT"), kStoredTotals);
+  node_.MakeDir("HORAX.LIM");
+  node_.Remove("HORAX.LOG");
+  Binary(1, "Error opening HORAX.LIM\n");
+  EXPECT_EQ(Log(), Header() + Lines({"Error opening HORAX.LIM"}));
+  node_.Remove("HORAX.LIM");
+  node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 10", "GROUPIN ALL 0"}));
+  node_.Remove("HORAX.LOG");
+  // Reading the rules fails.
+  Faulty(
+      [](FaultyFileSystem& f) {
+        f.FailOn(FileOp::kRead, "HORAX.LIM", kAccessDenied, 1);
+      },
+      1, "Error reading HORAX.LIM\n");
+  EXPECT_EQ(node_.Read("HORAX.DAT"), kStoredTotals);
+}
+
 // ---- List files.
 
 TEST_F(RunFailureTest, ListInAMissingDirectory) {
@@ -292,6 +316,18 @@ TEST_F(RunFailureTest, ListFileCannotBeOpenedForReading) {
       },
       1, "Error opening HORAX.LST\n");
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:2/3.0"}));
+}
+
+// A search for the entry that cannot read the list to its end adds
+// nothing: an entry goes in once.
+TEST_F(RunFailureTest, ListThatCannotBeSearched) {
+  node_.Write("HORAX.LIM", Dos({"LIST X.LST", "LIMITIN 1:234/* 10"}));
+  node_.Write("X.LST", Dos({" 1:234/56.0"}));
+  Faulty(
+      [](FaultyFileSystem& f) { f.FailOn(FileOp::kRead, "X.LST", kReadPastEnd); },
+      1, "Error reading X.LST\n");
+  EXPECT_EQ(node_.Read("X.LST"), Dos({" 1:234/56.0"}));
+  EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
 
 // A lost entry is no success: no "is added to" line, no flag.

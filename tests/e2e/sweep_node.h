@@ -146,6 +146,17 @@ inline void CheckSweepNode(const Scenario& s, const NodeDir& node, int least,
   }
 }
 
+// What a run leaves that counts: HORAX.DAT, the lists and the report, as
+// far as they exist.
+inline Files OutcomeFiles(const NodeDir& node) {
+  Files files;
+  for (const char* name :
+       {"HORAX.DAT", "HORAX.LST", "NEG.LST", "GROUPS.LST", "HORAX.STA"}) {
+    if (node.Exists(name)) files[name] = node.Read(name);
+  }
+  return files;
+}
+
 inline Files SweepFiles(const std::string& totals) {
   return Files{
       {"HORAX.CTL",

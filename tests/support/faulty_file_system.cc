@@ -30,7 +30,10 @@ DosError FaultyFileSystem::Check(FileOp op, const std::string& key) {
     ++f.seen;
     if (f.seen == f.nth || (f.sticky && f.seen > f.nth)) error = f.error;
   }
-  if (error != kOk) ++injected_;
+  if (error != kOk) {
+    ++injected_;
+    injected_op_ = op;
+  }
   return error;
 }
 

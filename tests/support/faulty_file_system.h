@@ -42,6 +42,8 @@ class FaultyFileSystem : public FileSystem {
 
   int operations() const { return operations_; }
   int injected() const { return injected_; }
+  // The operation that the last injected failure hit.
+  FileOp injected_op() const { return injected_op_; }
 
   DosError Open(std::string_view name, OpenMode mode,
                 FileHandle* file) override;
@@ -78,6 +80,7 @@ class FaultyFileSystem : public FileSystem {
   DosError fail_operation_error_ = kOk;
   int operations_ = 0;
   int injected_ = 0;
+  FileOp injected_op_ = FileOp::kOpen;
   std::map<FileHandle, std::string> names_;
 };
 
