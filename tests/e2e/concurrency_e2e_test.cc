@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/native.h"
 #include "support/bytes.h"
 #include "support/node_dir.h"
 #include "text/number.h"
@@ -133,9 +134,20 @@ TEST(ConcurrencyE2eTest, AKilledRunLeavesNoLockBehind) {
   }
   node.Write("HORAX.DAT", TotalsBytes(many));
   StartedProcess slow = StartProcess(node.path(), {HoraxBinary()});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Until the run holds the lock: a look now and then, let go at once;
+  // bounded, whatever the machine is doing.
+  NativeFileSystem look(node.path());
+  bool held = false;
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!held && std::chrono::steady_clock::now() < give_up) {
+    held = look.TryLockNode() == kLockViolation;
+    look.UnlockNode();
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   KillProcess(slow);
-  FinishProcess(slow);
+  RunResult killed = FinishProcess(slow);
+  ASSERT_TRUE(held) << "the run never held the lock: " << killed.console;
 
   RunResult next = node.RunBinary({"STAT"});
   EXPECT_EQ(next.exit_code, 0) << next.console;
