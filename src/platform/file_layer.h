@@ -49,7 +49,9 @@ class FileLayer : public FileSystem, public Store {
  public:
   using Store::Store;
   FileLayer() = default;
-  // Moved, the open handles go along; never copied.
+  // A copy holds the store's files as they stand, with no file open; a
+  // layer moved takes its open files along.
+  FileLayer(const FileLayer& other) : FileSystem(other), Store(other) {}
   FileLayer(FileLayer&&) = default;
   // Every file still open is closed.
   ~FileLayer() override {

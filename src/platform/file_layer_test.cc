@@ -569,5 +569,22 @@ TEST(NativeFileSystemTest, CreatedFilesKeepTheCaseWritten) {
   EXPECT_EQ(node.Read(std::string(79, 'n')), "long");
 }
 
+// A copy of the fake, taken to compare a node before and after, has files
+// of its own and no file open.
+TEST(FakeFileSystemTest, ACopyHasFilesOfItsOwn) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.DAT", "before");
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files.Open("HORAX.DAT", OpenMode::kReadWrite, &f), kOk);
+  const FakeFileSystem before = files;
+  EXPECT_EQ(before.open_files(), 0);
+  ASSERT_EQ(files.Write(f, "AFTER!"), kOk);
+  ASSERT_EQ(files.Close(f), kOk);
+  ASSERT_EQ(WriteFile(files, "NEW.LST", OpenMode::kCreate, "new"), kOk);
+  EXPECT_EQ(before.GetFile("HORAX.DAT"), "before");
+  EXPECT_EQ(before.FileNames(), std::vector<std::string>{"HORAX.DAT"});
+  EXPECT_EQ(files.GetFile("HORAX.DAT"), "AFTER!");
+}
+
 }  // namespace
 }  // namespace horax

@@ -7,6 +7,16 @@
 
 namespace horax {
 
+FakeFiles::FakeFiles(const FakeFiles& other)
+    : directories_(other.directories_),
+      lock_held_elsewhere_(other.lock_held_elsewhere_),
+      node_locked_(other.node_locked_) {
+  for (const auto& [key, entry] : other.files_) {
+    files_.emplace(
+        key, Entry{entry.name, std::make_shared<MemoryFile>(*entry.memory)});
+  }
+}
+
 void FakeFiles::SetFile(const std::string& name, const std::string& content) {
   Entry& entry = files_[DosNameKey(name)];
   entry.name = name;

@@ -21,6 +21,11 @@ namespace horax {
 // the open handles' file, as on POSIX.
 class FakeFiles {
  public:
+  FakeFiles() = default;
+  // A copy has files of its own, as they stand.
+  FakeFiles(const FakeFiles& other);
+  FakeFiles(FakeFiles&&) = default;
+
   // Files and directories by their DOS name; a name with a directory part
   // needs that directory (AddDirectory) to exist.
   void SetFile(const std::string& name, const std::string& content);
