@@ -2,7 +2,6 @@
 #include "check/name_probe.h"
 
 #include "platform/dos_name.h"
-#include "text/words.h"
 
 namespace horax {
 
@@ -21,8 +20,6 @@ NameState ProbeName(FileSystem& files, std::string_view name) {
   }
 }
 
-std::string FileNameKey(std::string_view name) {
-  return UpperCased(NormalizeDosName(name));
-}
+std::string FileNameKey(std::string_view name) { return DosNameKey(name); }
 
 }  // namespace horax

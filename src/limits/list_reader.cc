@@ -13,10 +13,6 @@
 namespace horax {
 namespace {
 
-std::string NameKey(std::string_view name) {
-  return UpperCased(NormalizeDosName(name));
-}
-
 bool IsMissing(DosError error) {
   return error == kFileNotFound || error == kPathNotFound;
 }
@@ -58,7 +54,7 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
                        std::vector<ListForm>* forms) {
   forms->assign(lists.size(), ListForm());
   std::vector<std::string> keys;
-  for (const std::string& list : lists) keys.push_back(NameKey(list));
+  for (const std::string& list : lists) keys.push_back(DosNameKey(list));
   auto finish = [&](DosError error) {
     for (ListForm& form : *forms) {
       if (form.prefixes.empty()) form.prefixes.push_back("");
@@ -70,14 +66,14 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
   DosError error = files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return finish(kOk);  // an empty HORAX.LIM
   if (error != kOk) return error;
-  std::string current = NameKey(kDefaultListFile);
+  std::string current = DosNameKey(kDefaultListFile);
   std::string prefix;
   TextReader reader(files, file.get());
   RuleLine rule;
   while (!reader.AtEnd()) {
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
     if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
-      current = NameKey(rule.argument);
+      current = DosNameKey(rule.argument);
       for (std::size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] == current) (*forms)[i].negated = rule.keyword == "!LIST";
       }

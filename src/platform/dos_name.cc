@@ -1,4 +1,4 @@
-// DOS names: separators, blanks and the 79-character cut.
+// DOS names: separators, blanks, the 79-character cut and letter case.
 #include "platform/dos_name.h"
 
 #include <algorithm>
@@ -13,6 +13,14 @@ std::string NormalizeDosName(std::string_view name) {
   std::string result(name.substr(first, last - first + 1));
   std::replace(result.begin(), result.end(), '\\', '/');
   return result;
+}
+
+std::string DosNameKey(std::string_view name) {
+  std::string key = NormalizeDosName(name);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
 }
 
 }  // namespace horax

@@ -13,6 +13,10 @@ namespace horax {
 // its start and end, with "/" for every "\".
 std::string NormalizeDosName(std::string_view name);
 
+// The same text for every name that DOS takes for the same file: the
+// normalized name with its letters a to z upper-cased.
+std::string DosNameKey(std::string_view name);
+
 }  // namespace horax
 
 #endif  // HORAX_PLATFORM_DOS_NAME_H_

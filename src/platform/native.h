@@ -3,12 +3,12 @@
 #ifndef HORAX_PLATFORM_NATIVE_H_
 #define HORAX_PLATFORM_NATIVE_H_
 
+#include "platform/native_file_system.h"
+
 #ifdef _WIN32
 #include "platform/windows_clock.h"
 #include "platform/windows_console.h"
-#include "platform/windows_file_system.h"
 #else
-#include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_console.h"
 #endif
@@ -16,11 +16,9 @@
 namespace horax {
 
 #ifdef _WIN32
-using NativeFileSystem = WindowsFileSystem;
 using NativeConsole = WindowsConsole;
 using NativeClock = WindowsClock;
 #else
-using NativeFileSystem = PosixFileSystem;
 using NativeConsole = TerminalConsole;
 using NativeClock = SystemClock;
 #endif

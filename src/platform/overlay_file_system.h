@@ -5,26 +5,31 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/file_system.h"
+#include "platform/memory_file.h"
 
 namespace horax {
 
-// Reads pass through to the base until a file is written, created,
-// truncated, erased or renamed; from then on that file lives in memory. The
-// base is only ever opened read-only, so nothing reaches it. Whether an open
-// that creates would fail (a missing directory, a directory where the file
-// should be) is learnt from a read-only open of the base. The node lock is
-// not taken: TryLockNode succeeds and holds nothing. Flush does nothing.
-class OverlayFileSystem final : public FileSystem {
+// The store of OverlayFileSystem. Reads pass through to the base until a
+// file is written, created, truncated, erased or renamed; from then on that
+// file lives in memory. The base is only ever opened read-only, so nothing
+// reaches it. Whether an open that creates would fail (a missing directory,
+// a directory where the file should be) is learnt from a read-only open of
+// the base. Handles open on one file share it, as on the disk: each sees
+// what the others write, and a file erased or renamed while open stays
+// theirs. The node lock is not taken: TryLockNode succeeds and holds
+// nothing. Flush does nothing.
+class OverlayFiles {
  public:
-  explicit OverlayFileSystem(FileSystem& base);
-  ~OverlayFileSystem() override;
-  OverlayFileSystem(const OverlayFileSystem&) = delete;
-  OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
+  explicit OverlayFiles(FileSystem& base) : base_(base) {}
+  OverlayFiles(const OverlayFiles&) = delete;
+  OverlayFiles& operator=(const OverlayFiles&) = delete;
 
   // A file that lives in memory, as it stands now.
   struct ChangedFile {
@@ -36,53 +41,60 @@ class OverlayFileSystem final : public FileSystem {
   // The files changed so far, in the order of their first change.
   std::vector<ChangedFile> ChangedFiles() const;
 
-  DosError Open(std::string_view name, OpenMode mode,
-                FileHandle* file) override;
-  DosError Read(FileHandle file, char* buffer, std::size_t size,
-                std::size_t* count) override;
-  DosError Write(FileHandle file, std::string_view data) override;
-  DosError Seek(FileHandle file, std::uint64_t offset) override;
-  DosError Size(FileHandle file, std::uint64_t* size) override;
-  DosError Truncate(FileHandle file) override;
-  DosError Close(FileHandle file) override;
-  DosError Erase(std::string_view name) override;
-  DosError Flush(FileHandle file) override;
-  DosError Rename(std::string_view from, std::string_view to) override;
-  DosError TryLockNode() override { return kOk; }
-  void UnlockNode() override {}
-
- private:
-  struct Entry {
-    std::string name;
-    bool existed = false;
-    bool exists = false;
-    std::string data;
+ protected:
+  // A file of the base, read through until its first change, and in memory
+  // from then on.
+  struct Content {
+    bool in_memory = false;
+    MemoryFile memory;
   };
-  struct Handle {
+  struct File {
     std::string key;
     std::string name;  // as opened, to read the base file whole
+    std::shared_ptr<Content> content;
     std::uint64_t pos = 0;
-    bool readable = false;
-    bool writable = false;
-    bool open = false;
-    FileHandle base = kNoFile;  // the base file while it is not in memory
+    FileHandle base = kNoFile;  // the base file, while it is read through
+  };
+  DosError Open(const std::string& name, OpenMode mode, File* file);
+  DosError Read(File& file, char* buffer, std::size_t size, std::size_t* count);
+  DosError Write(File& file, std::string_view data);
+  DosError Seek(File& file, std::uint64_t offset);
+  DosError Size(File& file, std::uint64_t* size);
+  DosError Truncate(File& file);
+  DosError Flush(File&) { return kOk; }
+  DosError Close(File& file);
+  DosError Erase(const std::string& name);
+  DosError Rename(const std::string& from, const std::string& to);
+  DosError TryLockNode() { return kOk; }
+  void UnlockNode() {}
+
+ private:
+  // A name changed in the overlay; no content once its file is gone.
+  struct Change {
+    std::string name;
+    bool existed = false;
+    std::shared_ptr<Content> content;
   };
 
-  Handle* Find(FileHandle file);
-  Entry* EntryOf(const std::string& key);
-  // A new entry for `key`, remembered in the order of first changes.
-  Entry& AddEntry(const std::string& key, std::string_view name, bool existed);
-  // Brings the handle's file into memory unless it is there already.
-  DosError Materialize(Handle& handle);
+  // The change of `key`, null while the base's file stands as it is.
+  Change* ChangeOf(const std::string& key);
+  // Records the first change of `key`, remembered in the order of first
+  // changes; the handles reading the base file through go along with it.
+  Change& AddChange(const std::string& key, const std::string& name,
+                    bool existed);
+  // Brings the file's content into memory unless it is there already.
+  DosError Materialize(File& file);
   // The error of opening `name` read-only in the base; kOk when it exists.
-  DosError ProbeBase(std::string_view name);
-  FileHandle AddHandle(const Handle& handle);
+  DosError ProbeBase(const std::string& name);
 
   FileSystem& base_;
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, Change> changes_;
   std::vector<std::string> order_;
-  std::vector<Handle> handles_;
+  // The base files that handles read through, by key, until they change.
+  std::map<std::string, std::shared_ptr<Content>> unchanged_;
 };
+
+using OverlayFileSystem = FileLayer<OverlayFiles>;
 
 }  // namespace horax
 

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 
-#include "platform/dos_name.h"
 #include "platform/posix_dos_name.h"
 
 namespace horax {
@@ -65,6 +64,9 @@ int OpenFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
+// The descriptor an open file holds.
+int Fd(std::intptr_t id) { return static_cast<int>(id); }
+
 bool Creates(OpenMode mode) {
   return mode == OpenMode::kOpenOrCreate || mode == OpenMode::kCreateNew ||
          mode == OpenMode::kCreate;
@@ -99,38 +101,20 @@ DosError DosErrorFromErrno(int err, const std::string& path) {
   }
 }
 
-PosixFileSystem::PosixFileSystem(std::string base_dir)
+NativeFiles::NativeFiles(std::string base_dir)
     : base_dir_(std::move(base_dir)) {}
 
-PosixFileSystem::~PosixFileSystem() {
-  for (OpenFile& f : files_) {
-    if (f.fd >= 0) close(f.fd);
-  }
-  UnlockNode();
-}
+NativeFiles::~NativeFiles() { UnlockNode(); }
 
-PosixFileSystem::OpenFile* PosixFileSystem::Find(FileHandle file) {
-  if (file < 0 || static_cast<std::size_t>(file) >= files_.size() ||
-      files_[file].fd < 0) {
-    return nullptr;
-  }
-  return &files_[file];
-}
-
-DosError PosixFileSystem::Open(std::string_view name, OpenMode mode,
-                               FileHandle* file) {
-  *file = kNoFile;
-  std::string normalized = NormalizeDosName(name);
-  if (normalized.empty()) return kFileNotFound;
+DosError NativeFiles::Open(const std::string& name, OpenMode mode, File* file) {
   // A file that is only opened may be tried as written first; one that may
   // be created must find an existing entry of another letter case before.
-  std::string path = base_dir_ + "/" + normalized;
-  if (normalized[0] == '/') path = normalized;
-  if (Creates(mode)) path = ResolveDosName(base_dir_, normalized);
+  std::string path = name[0] == '/' ? name : base_dir_ + "/" + name;
+  if (Creates(mode)) path = ResolveDosName(base_dir_, name);
   int flags = OpenFlags(mode) | O_CLOEXEC;
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !Creates(mode)) {
-    std::string resolved = ResolveDosName(base_dir_, normalized);
+    std::string resolved = ResolveDosName(base_dir_, name);
     if (resolved != path) {
       path = resolved;
       fd = open(path.c_str(), flags, 0666);
@@ -150,27 +134,14 @@ DosError PosixFileSystem::Open(std::string_view name, OpenMode mode,
       return kAccessDenied;
     }
   }
-  OpenFile entry{fd, mode != OpenMode::kReadOnly, mode != OpenMode::kCreate};
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].fd < 0) {
-      files_[i] = entry;
-      *file = static_cast<FileHandle>(i);
-      return kOk;
-    }
-  }
-  files_.push_back(entry);
-  *file = static_cast<FileHandle>(files_.size() - 1);
+  file->id = fd;
   return kOk;
 }
 
-DosError PosixFileSystem::Read(FileHandle file, char* buffer, std::size_t size,
-                               std::size_t* count) {
-  *count = 0;
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->readable) return kNotOpenForInput;
+DosError NativeFiles::Read(File file, char* buffer, std::size_t size,
+                           std::size_t* count) {
   while (*count < size) {
-    ssize_t n = read(f->fd, buffer + *count, size - *count);
+    ssize_t n = read(Fd(file.id), buffer + *count, size - *count);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosErrorFromErrno(errno, "");
     if (n == 0) break;
@@ -179,12 +150,9 @@ DosError PosixFileSystem::Read(FileHandle file, char* buffer, std::size_t size,
   return kOk;
 }
 
-DosError PosixFileSystem::Write(FileHandle file, std::string_view data) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->writable) return kNotOpenForOutput;
+DosError NativeFiles::Write(File file, std::string_view data) {
   while (!data.empty()) {
-    ssize_t n = write(f->fd, data.data(), data.size());
+    ssize_t n = write(Fd(file.id), data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno == EBADF ? kFileNotOpen : kDiskFull;
     if (n == 0) return kDiskFull;
@@ -193,60 +161,30 @@ DosError PosixFileSystem::Write(FileHandle file, std::string_view data) {
   return kOk;
 }
 
-DosError PosixFileSystem::Seek(FileHandle file, std::uint64_t offset) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+DosError NativeFiles::Seek(File file, std::uint64_t offset) {
+  if (lseek(Fd(file.id), static_cast<off_t>(offset), SEEK_SET) < 0) {
     return DosErrorFromErrno(errno, "");
   }
   return kOk;
 }
 
-DosError PosixFileSystem::Size(FileHandle file, std::uint64_t* size) {
-  *size = 0;
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
+DosError NativeFiles::Size(File file, std::uint64_t* size) {
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return DosErrorFromErrno(errno, "");
+  if (fstat(Fd(file.id), &st) != 0) return DosErrorFromErrno(errno, "");
   *size = static_cast<std::uint64_t>(st.st_size);
   return kOk;
 }
 
-DosError PosixFileSystem::Truncate(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->writable) return kNotOpenForOutput;
-  off_t here = lseek(f->fd, 0, SEEK_CUR);
-  if (here < 0 || ftruncate(f->fd, here) != 0) {
+DosError NativeFiles::Truncate(File file) {
+  off_t here = lseek(Fd(file.id), 0, SEEK_CUR);
+  if (here < 0 || ftruncate(Fd(file.id), here) != 0) {
     return DosErrorFromErrno(errno, "");
   }
   return kOk;
 }
 
-DosError PosixFileSystem::Close(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  int fd = f->fd;
-  f->fd = -1;
-  // The descriptor is gone whatever close() says; EINTR is no failure.
-  if (close(fd) != 0 && errno != EINTR) return kDiskFull;
-  return kOk;
-}
-
-DosError PosixFileSystem::Erase(std::string_view name) {
-  std::string normalized = NormalizeDosName(name);
-  if (normalized.empty()) return kFileNotFound;
-  std::string path = ResolveDosName(base_dir_, normalized);
-  // A link goes itself, whatever it points to.
-  if (IsRealDirectory(path)) return kAccessDenied;
-  if (unlink(path.c_str()) != 0) return DosErrorFromErrno(errno, path);
-  return kOk;
-}
-
-DosError PosixFileSystem::Flush(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  while (fsync(f->fd) != 0) {
+DosError NativeFiles::Flush(File file) {
+  while (fsync(Fd(file.id)) != 0) {
     if (errno == EINTR) continue;
     // A device or pipe that keeps nothing has nothing to flush.
     if (errno == EINVAL || errno == EROFS) return kOk;
@@ -255,16 +193,27 @@ DosError PosixFileSystem::Flush(FileHandle file) {
   return kOk;
 }
 
-DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
-  std::string from_name = NormalizeDosName(from);
-  std::string to_name = NormalizeDosName(to);
-  if (from_name.empty() || to_name.empty()) return kFileNotFound;
-  std::string from_path = ResolveDosName(base_dir_, from_name);
+DosError NativeFiles::Close(File file) {
+  // The descriptor is gone whatever close() says; EINTR is no failure.
+  if (close(Fd(file.id)) != 0 && errno != EINTR) return kDiskFull;
+  return kOk;
+}
+
+DosError NativeFiles::Erase(const std::string& name) {
+  std::string path = ResolveDosName(base_dir_, name);
+  // A link goes itself, whatever it points to.
+  if (IsRealDirectory(path)) return kAccessDenied;
+  if (unlink(path.c_str()) != 0) return DosErrorFromErrno(errno, path);
+  return kOk;
+}
+
+DosError NativeFiles::Rename(const std::string& from, const std::string& to) {
+  std::string from_path = ResolveDosName(base_dir_, from);
   // A file of another letter case counts as the file `to`.
-  std::string to_path = ResolveDosName(base_dir_, to_name);
+  std::string to_path = ResolveDosName(base_dir_, to);
   if (IsDirectory(from_path)) return kAccessDenied;
-  int result = renameat2(AT_FDCWD, from_path.c_str(), AT_FDCWD,
-                         to_path.c_str(), RENAME_NOREPLACE);
+  int result = renameat2(AT_FDCWD, from_path.c_str(), AT_FDCWD, to_path.c_str(),
+                         RENAME_NOREPLACE);
   if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without the flag: a hard link refuses an existing name
     // in the same way, and where even links are refused, the name is
@@ -280,28 +229,29 @@ DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   }
   if (result != 0) {
     int err = errno;
-    if (err == EEXIST) return IsDirectory(to_path) ? kAccessDenied : kFileExists;
+    if (err == EEXIST)
+      return IsDirectory(to_path) ? kAccessDenied : kFileExists;
     return DosErrorFromErrno(err, err == ENOENT ? from_path : to_path);
   }
   return FlushDirectory(ParentOf(to_path));
 }
 
-DosError PosixFileSystem::TryLockNode() {
-  if (lock_fd_ < 0) {
-    lock_fd_ = open(base_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock_fd_ < 0) return DosErrorFromErrno(errno, base_dir_);
+DosError NativeFiles::TryLockNode() {
+  if (lock_ < 0) {
+    lock_ = open(base_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0) return DosErrorFromErrno(errno, base_dir_);
   }
-  while (flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+  while (flock(Fd(lock_), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     return errno == EWOULDBLOCK ? kLockViolation : DosErrorFromErrno(errno, "");
   }
   return kOk;
 }
 
-void PosixFileSystem::UnlockNode() {
-  if (lock_fd_ < 0) return;
-  close(lock_fd_);  // releases the lock
-  lock_fd_ = -1;
+void NativeFiles::UnlockNode() {
+  if (lock_ < 0) return;
+  close(Fd(lock_));  // releases the lock
+  lock_ = -1;
 }
 
 }  // namespace horax

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/dos_name.h"
 #include "platform/win32_error.h"
 
 namespace horax {
@@ -46,6 +45,23 @@ Access AccessFor(OpenMode mode) {
 // Reads and writes go in pieces that a DWORD count can hold.
 constexpr std::size_t kMaxPiece = 1u << 30;
 
+// The Win32 HANDLE held as a number.
+HANDLE HandleOf(std::intptr_t id) { return reinterpret_cast<HANDLE>(id); }
+std::intptr_t IdOf(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// The Win32 path of a normalized DOS name below `base_dir`.
+std::string PathOf(const std::string& base_dir, const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (base_dir == ".") return path;
+  // "\X" starts at the root of the current drive, "C:X" and "C:\X" name
+  // their drive: neither lies below the node directory.
+  bool absolute = path[0] == '\\' || (path.size() >= 2 && path[1] == ':');
+  return absolute ? path : base_dir + "\\" + path;
+}
+
 }  // namespace
 
 DosError NodeLockName(const std::string& dir, std::string* name) {
@@ -71,41 +87,15 @@ DosError NodeLockName(const std::string& dir, std::string* name) {
   return kOk;
 }
 
-WindowsFileSystem::WindowsFileSystem(std::string base_dir)
+NativeFiles::NativeFiles(std::string base_dir)
     : base_dir_(std::move(base_dir)) {
   SetFileApisToOEM();
 }
 
-WindowsFileSystem::~WindowsFileSystem() {
-  for (OpenFile& f : files_) {
-    if (f.handle != nullptr) CloseHandle(f.handle);
-  }
-  UnlockNode();
-}
+NativeFiles::~NativeFiles() { UnlockNode(); }
 
-WindowsFileSystem::OpenFile* WindowsFileSystem::Find(FileHandle file) {
-  if (file < 0 || static_cast<std::size_t>(file) >= files_.size() ||
-      files_[file].handle == nullptr) {
-    return nullptr;
-  }
-  return &files_[file];
-}
-
-std::string WindowsFileSystem::PathOf(std::string_view name) const {
-  std::string path = NormalizeDosName(name);
-  std::replace(path.begin(), path.end(), '/', '\\');
-  if (path.empty() || base_dir_ == ".") return path;
-  // "\X" starts at the root of the current drive, "C:X" and "C:\X" name
-  // their drive: neither lies below the node directory.
-  bool absolute = path[0] == '\\' || (path.size() >= 2 && path[1] == ':');
-  return absolute ? path : base_dir_ + "\\" + path;
-}
-
-DosError WindowsFileSystem::Open(std::string_view name, OpenMode mode,
-                                 FileHandle* file) {
-  *file = kNoFile;
-  std::string path = PathOf(name);
-  if (path.empty()) return kFileNotFound;
+DosError NativeFiles::Open(const std::string& name, OpenMode mode, File* file) {
+  std::string path = PathOf(base_dir_, name);
   Access access = AccessFor(mode);
   // Other programs may read and write a file while HORAX has it open, as
   // they could under DOS; one that shuts others out makes HORAX's open fail.
@@ -118,30 +108,16 @@ DosError WindowsFileSystem::Open(std::string_view name, OpenMode mode,
     // denied" for most modes but "exists" for a create-new.
     return IsDirectory(path) ? kAccessDenied : error;
   }
-  OpenFile entry{handle, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
-                 GetFileType(handle) == FILE_TYPE_DISK};
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].handle == nullptr) {
-      files_[i] = entry;
-      *file = static_cast<FileHandle>(i);
-      return kOk;
-    }
-  }
-  files_.push_back(entry);
-  *file = static_cast<FileHandle>(files_.size() - 1);
+  *file = File{IdOf(handle), GetFileType(handle) != FILE_TYPE_DISK};
   return kOk;
 }
 
-DosError WindowsFileSystem::Read(FileHandle file, char* buffer,
-                                 std::size_t size, std::size_t* count) {
-  *count = 0;
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->readable) return kNotOpenForInput;
+DosError NativeFiles::Read(File file, char* buffer, std::size_t size,
+                           std::size_t* count) {
   while (*count < size) {
     DWORD piece = static_cast<DWORD>(std::min(size - *count, kMaxPiece));
     DWORD got = 0;
-    if (!ReadFile(f->handle, buffer + *count, piece, &got, nullptr)) {
+    if (!ReadFile(HandleOf(file.id), buffer + *count, piece, &got, nullptr)) {
       DWORD error = GetLastError();
       // A device or pipe at its end.
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
@@ -153,14 +129,11 @@ DosError WindowsFileSystem::Read(FileHandle file, char* buffer,
   return kOk;
 }
 
-DosError WindowsFileSystem::Write(FileHandle file, std::string_view data) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->writable) return kNotOpenForOutput;
+DosError NativeFiles::Write(File file, std::string_view data) {
   while (!data.empty()) {
     DWORD piece = static_cast<DWORD>(std::min(data.size(), kMaxPiece));
     DWORD written = 0;
-    if (!WriteFile(f->handle, data.data(), piece, &written, nullptr)) {
+    if (!WriteFile(HandleOf(file.id), data.data(), piece, &written, nullptr)) {
       return LastError();
     }
     if (written == 0) return kDiskFull;
@@ -172,68 +145,51 @@ DosError WindowsFileSystem::Write(FileHandle file, std::string_view data) {
 // A device (NUL, CON) has no position and no size: it reads as empty, and
 // seeking, cutting and flushing it do nothing, as on POSIX's /dev/null.
 
-DosError WindowsFileSystem::Seek(FileHandle file, std::uint64_t offset) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->disk) return kOk;
+DosError NativeFiles::Seek(File file, std::uint64_t offset) {
+  if (file.device) return kOk;
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(f->handle, to, nullptr, FILE_BEGIN)) {
+  if (!SetFilePointerEx(HandleOf(file.id), to, nullptr, FILE_BEGIN)) {
     return LastError();
   }
   return kOk;
 }
 
-DosError WindowsFileSystem::Size(FileHandle file, std::uint64_t* size) {
-  *size = 0;
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->disk) return kOk;
+DosError NativeFiles::Size(File file, std::uint64_t* size) {
+  if (file.device) return kOk;
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(f->handle, &bytes)) return LastError();
+  if (!GetFileSizeEx(HandleOf(file.id), &bytes)) return LastError();
   *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return kOk;
 }
 
-DosError WindowsFileSystem::Truncate(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  if (!f->writable) return kNotOpenForOutput;
-  if (!f->disk) return kOk;
-  if (!SetEndOfFile(f->handle)) return LastError();
+DosError NativeFiles::Truncate(File file) {
+  if (file.device) return kOk;
+  if (!SetEndOfFile(HandleOf(file.id))) return LastError();
   return kOk;
 }
 
-DosError WindowsFileSystem::Close(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  HANDLE handle = f->handle;
-  f->handle = nullptr;
-  if (!CloseHandle(handle)) return LastError();
+DosError NativeFiles::Flush(File file) {
+  if (file.device) return kOk;
+  if (!FlushFileBuffers(HandleOf(file.id))) return LastError();
   return kOk;
 }
 
-DosError WindowsFileSystem::Erase(std::string_view name) {
-  std::string path = PathOf(name);
-  if (path.empty()) return kFileNotFound;
+DosError NativeFiles::Close(File file) {
+  if (!CloseHandle(HandleOf(file.id))) return LastError();
+  return kOk;
+}
+
+DosError NativeFiles::Erase(const std::string& name) {
+  std::string path = PathOf(base_dir_, name);
   if (IsDirectory(path)) return kAccessDenied;
   if (!DeleteFileA(path.c_str())) return LastError();
   return kOk;
 }
 
-DosError WindowsFileSystem::Flush(FileHandle file) {
-  OpenFile* f = Find(file);
-  if (f == nullptr) return kFileNotOpen;
-  // A file only read has nothing to write through.
-  if (!f->disk || !f->writable) return kOk;
-  if (!FlushFileBuffers(f->handle)) return LastError();
-  return kOk;
-}
-
-DosError WindowsFileSystem::Rename(std::string_view from, std::string_view to) {
-  std::string from_path = PathOf(from);
-  std::string to_path = PathOf(to);
-  if (from_path.empty() || to_path.empty()) return kFileNotFound;
+DosError NativeFiles::Rename(const std::string& from, const std::string& to) {
+  std::string from_path = PathOf(base_dir_, from);
+  std::string to_path = PathOf(base_dir_, to);
   // Windows would move a whole directory; HORAX renames files only.
   if (IsDirectory(from_path) || IsDirectory(to_path)) return kAccessDenied;
   // Without MOVEFILE_REPLACE_EXISTING an existing `to` is never replaced:
@@ -245,9 +201,9 @@ DosError WindowsFileSystem::Rename(std::string_view from, std::string_view to) {
   return kOk;
 }
 
-DosError WindowsFileSystem::TryLockNode() {
+DosError NativeFiles::TryLockNode() {
   if (lock_held_) return kOk;
-  if (lock_ == nullptr) {
+  if (lock_ == -1) {
     std::string name;
     if (DosError error = NodeLockName(base_dir_, &name); error != kOk) {
       return error;
@@ -258,10 +214,11 @@ DosError WindowsFileSystem::TryLockNode() {
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-    lock_ = CreateMutexA(&attributes, FALSE, name.c_str());
-    if (lock_ == nullptr) return LastError();
+    HANDLE mutex = CreateMutexA(&attributes, FALSE, name.c_str());
+    if (mutex == nullptr) return LastError();
+    lock_ = IdOf(mutex);
   }
-  switch (WaitForSingleObject(lock_, 0)) {
+  switch (WaitForSingleObject(HandleOf(lock_), 0)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // the run that held it ended without letting go
       lock_held_ = true;
@@ -273,11 +230,11 @@ DosError WindowsFileSystem::TryLockNode() {
   }
 }
 
-void WindowsFileSystem::UnlockNode() {
-  if (lock_ == nullptr) return;
-  if (lock_held_) ReleaseMutex(lock_);
-  CloseHandle(lock_);
-  lock_ = nullptr;
+void NativeFiles::UnlockNode() {
+  if (lock_ == -1) return;
+  if (lock_held_) ReleaseMutex(HandleOf(lock_));
+  CloseHandle(HandleOf(lock_));
+  lock_ = -1;
   lock_held_ = false;
 }
 

@@ -21,49 +21,23 @@ class WindowsFileSystemTest : public ::testing::Test {
   WindowsFileSystem files_;
 };
 
-TEST_F(WindowsFileSystemTest, OpenFailuresGiveDosErrorNumbers) {
-  node_.Write("FILE.TXT", "content");
-  node_.MakeDir("SUB");
+// Characters that no Windows name may hold: the name cannot be a path.
+TEST_F(WindowsFileSystemTest, NamesWindowsCannotHold) {
   const struct {
     const char* name;
     OpenMode mode;
-    DosError error;
   } cases[] = {
-      {"MISSING.DAT", OpenMode::kReadOnly, kFileNotFound},
-      {"MISSING.DAT", OpenMode::kReadWrite, kFileNotFound},
-      {"SUB\\MISSING.DAT", OpenMode::kReadOnly, kFileNotFound},
-      {"NODIR\\X.DAT", OpenMode::kReadOnly, kPathNotFound},
-      {"NODIR\\X.DAT", OpenMode::kReadWrite, kPathNotFound},
-      {"NODIR\\X.DAT", OpenMode::kOpenOrCreate, kPathNotFound},
-      {"NODIR\\X.DAT", OpenMode::kCreateNew, kPathNotFound},
-      {"NODIR\\X.DAT", OpenMode::kCreate, kPathNotFound},
-      {"NODIR\\DEEPER\\X.DAT", OpenMode::kCreate, kPathNotFound},
-      {"FILE.TXT\\X.DAT", OpenMode::kReadOnly, kPathNotFound},
-      {"FILE.TXT\\X.DAT", OpenMode::kCreate, kPathNotFound},
-      {"SUB", OpenMode::kReadOnly, kAccessDenied},
-      {"SUB", OpenMode::kReadWrite, kAccessDenied},
-      {"SUB", OpenMode::kOpenOrCreate, kAccessDenied},
-      {"SUB", OpenMode::kCreateNew, kAccessDenied},
-      {"SUB", OpenMode::kCreate, kAccessDenied},
-      {"sub", OpenMode::kReadOnly, kAccessDenied},
-      {"sub", OpenMode::kCreateNew, kAccessDenied},
-      {"SUB\\", OpenMode::kReadOnly, kAccessDenied},
-      {".", OpenMode::kReadOnly, kAccessDenied},
-      {"", OpenMode::kReadOnly, kFileNotFound},
-      {"   ", OpenMode::kCreate, kFileNotFound},
-      // Characters no Windows name may hold.
-      {"A<B.DAT", OpenMode::kCreate, kPathNotFound},
-      {"A|B.DAT", OpenMode::kReadOnly, kPathNotFound},
-      {"Q\"Q.DAT", OpenMode::kCreate, kPathNotFound},
+      {"A<B.DAT", OpenMode::kCreate},
+      {"A|B.DAT", OpenMode::kReadOnly},
+      {"Q\"Q.DAT", OpenMode::kCreate},
   };
   for (const auto& c : cases) {
     FileHandle f = 99;
-    EXPECT_EQ(files_.Open(c.name, c.mode, &f), c.error)
+    EXPECT_EQ(files_.Open(c.name, c.mode, &f), kPathNotFound)
         << "«" << c.name << "» " << ModeName(c.mode);
     EXPECT_EQ(f, kNoFile) << "«" << c.name << "» " << ModeName(c.mode);
   }
-  EXPECT_EQ(node_.List(), (std::vector<std::string>{"FILE.TXT", "SUB"}));
-  EXPECT_EQ(node_.Read("FILE.TXT"), "content");
+  EXPECT_TRUE(node_.List().empty());
 }
 
 // Another program that holds a file without sharing it: every open of
@@ -99,65 +73,14 @@ TEST_F(WindowsFileSystemTest, OpenFilesAreSharedWithOtherPrograms) {
   EXPECT_EQ(files_.Close(f), kOk);
 }
 
-// Names are DOS names: Windows ignores letter case itself; "\" and "/"
-// separate directories, blanks at both ends go, 79 characters count, and
-// Windows drops the dots at the end of a name as DOS did.
-TEST_F(WindowsFileSystemTest, DosNamesFindExistingFiles) {
+// Windows drops the dots at the end of a name, as DOS did.
+TEST_F(WindowsFileSystemTest, TrailingDotsAreDropped) {
   node_.Write("Horax.Ctl", "ctl");
-  node_.MakeDir("SysDir/Deeper");
-  node_.Write("SysDir/Deeper/t-hist.$01", "hist");
-  const std::string long_name(79, 'L');
-  node_.Write(long_name, "long");
-  const struct {
-    std::string name;
-    const char* content;
-  } cases[] = {
-      {"Horax.Ctl", "ctl"},
-      {"HORAX.CTL", "ctl"},
-      {"horax.ctl", "ctl"},
-      {"  horax.ctl  ", "ctl"},
-      {"HORAX.CTL.", "ctl"},
-      {"SYSDIR\\DEEPER\\T-HIST.$01", "hist"},
-      {"sysdir/deeper/T-HIST.$01", "hist"},
-      {"sysdir\\Deeper/T-Hist.$01", "hist"},
-      {".\\SysDir\\..\\SYSDIR\\deeper\\t-hist.$01", "hist"},
-      {node_.path() + "/SYSDIR\\DEEPER\\T-HIST.$01", "hist"},
-      {long_name, "long"},
-      {long_name + "XYZ", "long"},  // cut to 79
-      {std::string(79, 'l') + ".TXT", "long"},
-      {std::string(78, 'L') + " X", "<error 2>"},
-      {"HORAX.CT", "<error 2>"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ReadAll(files_, c.name), c.content) << "«" << c.name << "»";
-  }
-}
-
-TEST_F(WindowsFileSystemTest, CreatedFilesKeepTheCaseWritten) {
-  node_.MakeDir("LOGS");
-  node_.Write("HORAX.LOG", "old\r\n");
-  ASSERT_EQ(WriteFile(files_, "New.Lst", OpenMode::kCreate, "a"), kOk);
-  ASSERT_EQ(WriteFile(files_, "  Spaced.Flg  ", OpenMode::kCreateNew, ""), kOk);
+  EXPECT_EQ(ReadAll(files_, "HORAX.CTL."), "ctl");
   ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreate, "."), kOk);
-  ASSERT_EQ(WriteFile(files_, "logs\\Day.Log", OpenMode::kOpenOrCreate, "d"),
-            kOk);
-  // An existing file of another letter case is the same file.
-  ASSERT_EQ(WriteFile(files_, "horax.log", OpenMode::kOpenOrCreate, "new"),
-            kOk);
-  ASSERT_EQ(WriteFile(files_, "new.lst", OpenMode::kCreate, "b"), kOk);
-  const std::string long_name(85, 'n');
-  ASSERT_EQ(WriteFile(files_, long_name, OpenMode::kCreate, "long"), kOk);
-  ASSERT_EQ(
-      WriteFile(files_, std::string(78, 'm') + " cut", OpenMode::kCreate, "m"),
-      kOk);
   EXPECT_EQ(node_.List(),
-            (std::vector<std::string>{
-                "Dotted.Lst", "HORAX.LOG", "LOGS", "New.Lst", "Spaced.Flg",
-                std::string(78, 'm'), std::string(79, 'n')}));
-  EXPECT_EQ(node_.Read("LOGS/Day.Log"), "d");
-  EXPECT_EQ(node_.Read("HORAX.LOG"), "new\r\n");  // written over, not emptied
-  EXPECT_EQ(node_.Read("New.Lst"), "b");
-  EXPECT_EQ(node_.Read(std::string(79, 'n')), "long");
+            (std::vector<std::string>{"Dotted.Lst", "Horax.Ctl"}));
+  EXPECT_EQ(ReadAll(files_, "DOTTED.LST"), ".");
 }
 
 // NUL is the device that swallows everything, as on DOS: opened in any

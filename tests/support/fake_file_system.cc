@@ -1,48 +1,50 @@
 // The in-memory file layer.
 #include "support/fake_file_system.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/dos_name.h"
-#include "text/words.h"
 
 namespace horax {
 
-std::string DosKey(std::string_view name) {
-  return UpperCased(NormalizeDosName(name));
+FakeFiles::FakeFiles(const FakeFiles& other)
+    : directories_(other.directories_),
+      lock_held_elsewhere_(other.lock_held_elsewhere_),
+      node_locked_(other.node_locked_) {
+  for (const auto& [key, entry] : other.files_) {
+    files_.emplace(
+        key, Entry{entry.name, std::make_shared<MemoryFile>(*entry.memory)});
+  }
 }
 
-void FakeFileSystem::SetFile(const std::string& name,
-                             const std::string& content) {
-  files_[DosKey(name)] = Entry{name, content};
+void FakeFiles::SetFile(const std::string& name, const std::string& content) {
+  Entry& entry = files_[DosNameKey(name)];
+  entry.name = name;
+  // Written in place: handles open on the file see the new content.
+  if (entry.memory == nullptr) entry.memory = std::make_shared<MemoryFile>();
+  entry.memory->bytes = content;
 }
 
-void FakeFileSystem::AddDirectory(const std::string& name) {
-  directories_.insert(DosKey(name));
+void FakeFiles::AddDirectory(const std::string& name) {
+  directories_.insert(DosNameKey(name));
 }
 
-bool FakeFileSystem::HasFile(const std::string& name) const {
-  return files_.count(DosKey(name)) != 0;
+bool FakeFiles::HasFile(const std::string& name) const {
+  return files_.count(DosNameKey(name)) != 0;
 }
 
-std::string FakeFileSystem::GetFile(const std::string& name) const {
-  auto it = files_.find(DosKey(name));
-  return it == files_.end() ? std::string() : it->second.data;
+std::string FakeFiles::GetFile(const std::string& name) const {
+  auto it = files_.find(DosNameKey(name));
+  return it == files_.end() ? std::string() : it->second.memory->bytes;
 }
 
-std::vector<std::string> FakeFileSystem::FileNames() const {
+std::vector<std::string> FakeFiles::FileNames() const {
   std::vector<std::string> names;
   for (const auto& [key, entry] : files_) names.push_back(entry.name);
   return names;
 }
 
-int FakeFileSystem::open_files() const {
-  return static_cast<int>(
-      std::count_if(handles_.begin(), handles_.end(),
-                    [](const Handle& h) { return h.open; }));
-}
-
-DosError FakeFileSystem::CheckPath(const std::string& key) const {
+DosError FakeFiles::CheckPath(const std::string& key) const {
   if (key.empty()) return kFileNotFound;
   if (directories_.count(key) != 0) return kAccessDenied;
   std::size_t slash = key.find_last_of('/');
@@ -53,138 +55,82 @@ DosError FakeFileSystem::CheckPath(const std::string& key) const {
   return kOk;
 }
 
-FakeFileSystem::Handle* FakeFileSystem::Find(FileHandle file) {
-  if (file < 0 || static_cast<std::size_t>(file) >= handles_.size() ||
-      !handles_[file].open) {
-    return nullptr;
-  }
-  return &handles_[file];
-}
-
-DosError FakeFileSystem::Open(std::string_view name, OpenMode mode,
-                              FileHandle* file) {
-  *file = kNoFile;
-  std::string key = DosKey(name);
+DosError FakeFiles::Open(const std::string& name, OpenMode mode, File* file) {
+  const std::string key = DosNameKey(name);
   if (DosError e = CheckPath(key); e != kOk) return e;
-  bool exists = files_.count(key) != 0;
-  switch (mode) {
-    case OpenMode::kReadOnly:
-    case OpenMode::kReadWrite:
-      if (!exists) return kFileNotFound;
-      break;
-    case OpenMode::kOpenOrCreate:
-      if (!exists) files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
-      break;
-    case OpenMode::kCreateNew:
-      if (exists) return kFileExists;
-      files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
-      break;
-    case OpenMode::kCreate:
-      if (exists) {
-        files_[key].data.clear();
-      } else {
-        files_[key] = Entry{std::string(NormalizeDosName(name)), ""};
-      }
-      break;
+  auto it = files_.find(key);
+  if (it == files_.end()) {
+    if (mode == OpenMode::kReadOnly || mode == OpenMode::kReadWrite) {
+      return kFileNotFound;
+    }
+    it = files_.emplace(key, Entry{name, std::make_shared<MemoryFile>()}).first;
+  } else if (mode == OpenMode::kCreateNew) {
+    return kFileExists;
+  } else if (mode == OpenMode::kCreate) {
+    it->second.memory->bytes.clear();
   }
-  Handle handle{key, 0, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
-                true};
-  handles_.push_back(handle);
-  *file = static_cast<FileHandle>(handles_.size() - 1);
+  *file = File{it->second.memory, 0};
+  ++open_files_;
   return kOk;
 }
 
-DosError FakeFileSystem::Read(FileHandle file, char* buffer, std::size_t size,
-                              std::size_t* count) {
-  *count = 0;
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  if (!h->readable) return kNotOpenForInput;
-  const std::string& data = files_[h->key].data;
-  if (h->pos < data.size()) {
-    *count = std::min<std::size_t>(size, data.size() - h->pos);
-    std::copy_n(data.data() + h->pos, *count, buffer);
-    h->pos += *count;
-  }
+DosError FakeFiles::Read(File& file, char* buffer, std::size_t size,
+                         std::size_t* count) {
+  *count = file.memory->ReadAt(file.pos, buffer, size);
+  file.pos += *count;
   return kOk;
 }
 
-DosError FakeFileSystem::Write(FileHandle file, std::string_view data) {
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  if (!h->writable) return kNotOpenForOutput;
-  std::string& content = files_[h->key].data;
-  if (content.size() < h->pos + data.size()) {
-    content.resize(h->pos + data.size(), '\0');
-  }
-  std::copy(data.begin(), data.end(), content.begin() + h->pos);
-  h->pos += data.size();
+DosError FakeFiles::Write(File& file, std::string_view data) {
+  file.memory->WriteAt(file.pos, data);
+  file.pos += data.size();
   return kOk;
 }
 
-DosError FakeFileSystem::Seek(FileHandle file, std::uint64_t offset) {
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  h->pos = offset;
+DosError FakeFiles::Seek(File& file, std::uint64_t offset) {
+  file.pos = offset;
   return kOk;
 }
 
-DosError FakeFileSystem::Size(FileHandle file, std::uint64_t* size) {
-  *size = 0;
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  *size = files_[h->key].data.size();
+DosError FakeFiles::Size(File& file, std::uint64_t* size) {
+  *size = file.memory->bytes.size();
   return kOk;
 }
 
-DosError FakeFileSystem::Truncate(FileHandle file) {
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  if (!h->writable) return kNotOpenForOutput;
-  std::string& content = files_[h->key].data;
-  if (h->pos < content.size()) content.resize(h->pos);
+DosError FakeFiles::Truncate(File& file) {
+  file.memory->CutAt(file.pos);
   return kOk;
 }
 
-DosError FakeFileSystem::Close(FileHandle file) {
-  Handle* h = Find(file);
-  if (h == nullptr) return kFileNotOpen;
-  h->open = false;
+DosError FakeFiles::Close(File&) {
+  --open_files_;
   return kOk;
 }
 
-DosError FakeFileSystem::Erase(std::string_view name) {
-  std::string key = DosKey(name);
+DosError FakeFiles::Erase(const std::string& name) {
+  const std::string key = DosNameKey(name);
   if (DosError e = CheckPath(key); e != kOk) return e;
-  if (files_.erase(key) == 0) return kFileNotFound;
-  return kOk;
+  return files_.erase(key) == 0 ? kFileNotFound : kOk;
 }
 
-DosError FakeFileSystem::Flush(FileHandle file) {
-  return Find(file) == nullptr ? kFileNotOpen : kOk;
-}
-
-DosError FakeFileSystem::Rename(std::string_view from, std::string_view to) {
-  std::string from_key = DosKey(from);
-  std::string to_key = DosKey(to);
+DosError FakeFiles::Rename(const std::string& from, const std::string& to) {
+  const std::string from_key = DosNameKey(from);
+  const std::string to_key = DosNameKey(to);
   if (DosError e = CheckPath(from_key); e != kOk) return e;
   if (DosError e = CheckPath(to_key); e != kOk) return e;
   auto it = files_.find(from_key);
   if (it == files_.end()) return kFileNotFound;
   if (files_.count(to_key) != 0) return kFileExists;
-  Entry entry = std::move(it->second);
+  Entry entry{to, std::move(it->second.memory)};
   files_.erase(it);
-  entry.name = NormalizeDosName(to);
-  files_[to_key] = std::move(entry);
+  files_.emplace(to_key, std::move(entry));
   return kOk;
 }
 
-DosError FakeFileSystem::TryLockNode() {
+DosError FakeFiles::TryLockNode() {
   if (lock_held_elsewhere_) return kLockViolation;
   node_locked_ = true;
   return kOk;
 }
-
-void FakeFileSystem::UnlockNode() { node_locked_ = false; }
 
 }  // namespace horax

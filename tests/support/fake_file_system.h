@@ -3,68 +3,75 @@
 #ifndef HORAX_TESTS_SUPPORT_FAKE_FILE_SYSTEM_H_
 #define HORAX_TESTS_SUPPORT_FAKE_FILE_SYSTEM_H_
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/file_system.h"
+#include "platform/memory_file.h"
 
 namespace horax {
 
-// A DOS name as a key: normalized and upper-cased, so that names differing
-// in letter case, separators or outer blanks name the same file.
-std::string DosKey(std::string_view name);
-
-class FakeFileSystem : public FileSystem {
+// The store of FakeFileSystem. A file erased or renamed while open stays
+// the open handles' file, as on POSIX.
+class FakeFiles {
  public:
+  FakeFiles() = default;
+  // A copy has files of its own, as they stand.
+  FakeFiles(const FakeFiles& other);
+  FakeFiles(FakeFiles&&) = default;
+
   // Files and directories by their DOS name; a name with a directory part
   // needs that directory (AddDirectory) to exist.
   void SetFile(const std::string& name, const std::string& content);
   void AddDirectory(const std::string& name);
   bool HasFile(const std::string& name) const;
   std::string GetFile(const std::string& name) const;
-  std::vector<std::string> FileNames() const;  // as created
-  int open_files() const;
+  std::vector<std::string> FileNames() const;  // as created, by DOS name
+  int open_files() const { return open_files_; }
   void set_lock_held_elsewhere(bool held) { lock_held_elsewhere_ = held; }
   bool node_locked() const { return node_locked_; }
 
-  DosError Open(std::string_view name, OpenMode mode,
-                FileHandle* file) override;
-  DosError Read(FileHandle file, char* buffer, std::size_t size,
-                std::size_t* count) override;
-  DosError Write(FileHandle file, std::string_view data) override;
-  DosError Seek(FileHandle file, std::uint64_t offset) override;
-  DosError Size(FileHandle file, std::uint64_t* size) override;
-  DosError Truncate(FileHandle file) override;
-  DosError Close(FileHandle file) override;
-  DosError Erase(std::string_view name) override;
-  DosError Flush(FileHandle file) override;
-  DosError Rename(std::string_view from, std::string_view to) override;
-  DosError TryLockNode() override;
-  void UnlockNode() override;
+ protected:
+  struct File {
+    std::shared_ptr<MemoryFile> memory;
+    std::uint64_t pos = 0;
+  };
+  DosError Open(const std::string& name, OpenMode mode, File* file);
+  DosError Read(File& file, char* buffer, std::size_t size, std::size_t* count);
+  DosError Write(File& file, std::string_view data);
+  DosError Seek(File& file, std::uint64_t offset);
+  DosError Size(File& file, std::uint64_t* size);
+  DosError Truncate(File& file);
+  DosError Flush(File&) { return kOk; }
+  DosError Close(File&);
+  DosError Erase(const std::string& name);
+  DosError Rename(const std::string& from, const std::string& to);
+  DosError TryLockNode();
+  void UnlockNode() { node_locked_ = false; }
 
  private:
   struct Entry {
     std::string name;  // as created
-    std::string data;
+    std::shared_ptr<MemoryFile> memory;
   };
-  struct Handle {
-    std::string key;
-    std::uint64_t pos = 0;
-    bool readable = false;
-    bool writable = false;
-    bool open = false;
-  };
+  // kFileNotFound for an empty name, kAccessDenied for a directory,
+  // kPathNotFound when the directory of the name is missing.
   DosError CheckPath(const std::string& key) const;
-  Handle* Find(FileHandle file);
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
-  std::vector<Handle> handles_;
+  int open_files_ = 0;
   bool lock_held_elsewhere_ = false;
   bool node_locked_ = false;
 };
+
+using FakeFileSystem = FileLayer<FakeFiles>;
 
 }  // namespace horax
 

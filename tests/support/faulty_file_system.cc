@@ -1,13 +1,13 @@
 // Injected failures on top of another file layer.
 #include "support/faulty_file_system.h"
 
-#include "support/fake_file_system.h"
+#include "platform/dos_name.h"
 
 namespace horax {
 
 void FaultyFileSystem::FailOn(FileOp op, const std::string& name,
                               DosError error, int nth, bool sticky) {
-  faults_.push_back(Fault{op, DosKey(name), error, nth, sticky});
+  faults_.push_back(Fault{op, DosNameKey(name), error, nth, sticky});
 }
 
 void FaultyFileSystem::FailOperation(int k, DosError error) {
@@ -40,9 +40,9 @@ DosError FaultyFileSystem::Check(FileOp op, const std::string& key) {
 DosError FaultyFileSystem::Open(std::string_view name, OpenMode mode,
                                 FileHandle* file) {
   *file = kNoFile;
-  if (DosError e = Check(FileOp::kOpen, DosKey(name)); e != kOk) return e;
+  if (DosError e = Check(FileOp::kOpen, DosNameKey(name)); e != kOk) return e;
   DosError e = base_.Open(name, mode, file);
-  if (e == kOk) names_[*file] = DosKey(name);
+  if (e == kOk) names_[*file] = DosNameKey(name);
   return e;
 }
 
@@ -84,7 +84,7 @@ DosError FaultyFileSystem::Close(FileHandle file) {
 }
 
 DosError FaultyFileSystem::Erase(std::string_view name) {
-  if (DosError e = Check(FileOp::kErase, DosKey(name)); e != kOk) return e;
+  if (DosError e = Check(FileOp::kErase, DosNameKey(name)); e != kOk) return e;
   return base_.Erase(name);
 }
 
@@ -95,7 +95,7 @@ DosError FaultyFileSystem::Flush(FileHandle file) {
 
 // A rename counts as an operation on the name it gives.
 DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (DosError e = Check(FileOp::kRename, DosKey(to)); e != kOk) return e;
+  if (DosError e = Check(FileOp::kRename, DosNameKey(to)); e != kOk) return e;
   return base_.Rename(from, to);
 }
 
