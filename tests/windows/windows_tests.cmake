@@ -1,11 +1,11 @@
 # The tests of a Windows build. Cross-built on Linux, they run under wine:
 # the fixture "wine" makes a wine prefix of their own before the first of
-# them and removes it, and ends wine, after the last.
+# them and removes it, and ends wine, after the last. The GoogleTest cases,
+# each an entry of its own, run through wine_run.sh in the same prefix.
 if(NOT (CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR))
   return()  # built on Windows itself: unit and e2e run as they are
 endif()
 
-set(HORAX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(HORAX_WINE_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 
 add_test(NAME demo-wine
@@ -14,9 +14,6 @@ add_test(NAME demo-wine
 add_test(NAME console-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/console_wine_test.sh $<TARGET_FILE:horax>)
 set_tests_properties(console-wine PROPERTIES SKIP_RETURN_CODE 77)
-# The fault sweep, most of the time of the e2e runs under wine, runs beside
-# the others.
-add_test(NAME e2e-fault-sweep COMMAND horax_e2e_tests)
 add_test(NAME package-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/package_test.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR} ${HORAX_WINDOWS_ZIP})
@@ -38,13 +35,6 @@ set_tests_properties(${HORAX_WINE_TESTS} PROPERTIES
 set_tests_properties(${HORAX_WINE_TESTS} wine-start wine-stop PROPERTIES
   ENVIRONMENT
   "WINEPREFIX=${HORAX_WINE_PREFIX};TMPDIR=${HORAX_WINE_PREFIX}/tmp;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
-set_property(TEST e2e APPEND PROPERTY ENVIRONMENT
-             GTEST_FILTER=-FaultSweepE2eTest.*)
-set_property(TEST e2e-fault-sweep APPEND PROPERTY ENVIRONMENT
-             GTEST_FILTER=FaultSweepE2eTest.*)
-# The two long ones first, one on each core.
-set_tests_properties(e2e-fault-sweep PROPERTIES COST 100)
-set_tests_properties(e2e PROPERTIES COST 90)
 
 # The tests' own code is built without optimization: it is most of what the
 # cross build compiles, and the programs and HORAX's code under test keep
