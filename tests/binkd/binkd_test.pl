@@ -363,11 +363,11 @@ subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
   my $loaded = do $hook;
   ok($loaded, 'the hook compiles') or diag($@ || $!);
   my @cases = (
-      ['2:5020/1000@fidonet', '2:5020/1000'],
+      ['2:5020/1000@fidonet', '2:5020/1000.0'],
       ['2:5020/1000.1@fidonet', '2:5020/1000.1'],
-      ['2:5020/1000', '2:5020/1000'],
+      ['2:5020/1000', '2:5020/1000.0'],
       ['65535:65535/65535.65535', '65535:65535/65535.65535'],
-      ['0:0/0', '0:0/0'],
+      ['0:0/0', '0:0/0.0'],
       ['2:5020/70000@fidonet', undef],
       ['2:99999/1', undef],
       ['2:5020/7.65536', undef],
@@ -433,7 +433,7 @@ subtest 'an inbound and an outbound session, each with its own seconds' => sub {
                       '2:5020/1000.0' => [0, $out, $out]},
             'HORAX.DAT: each address with its own seconds and direction');
   like(ReadFile($ours->{log}) // '',
-       qr/horax: outbound session of $out s with 2:5020\/1000 accounted/,
+       qr/horax: outbound session of $out s with 2:5020\/1000\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
        "binkd's log tells of the outbound session");
 };
 

@@ -1,0 +1,247 @@
+#!/usr/bin/perl
+# What the binkd hook of examples/binkd costs a session: bare binkd polls
+# between two nodes on 127.0.0.1, each way, alternating between a node with
+# the hook (horax-gate at login, horax-session and horax after the session)
+# and the same node without it. Prints the median wall time of a session
+# each way, with and without the hook, and the hook's extra cost.
+#   perl bench/binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]
+# (make bench-binkd). A session ends, for the caller, when its poll has
+# ended and the called node's binkd has logged the end of the session's
+# process, after the hooks.
+use strict;
+use warnings;
+
+use File::Path qw(make_path remove_tree);
+use File::Temp qw(tempdir);
+use IO::Socket::INET;
+use POSIX ();
+use Time::HiRes ();
+
+my ($source, $programs, $calls) = @ARGV;
+die "usage: perl binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]\n"
+    unless defined $programs;
+$calls //= 30;
+die "CALLS is a number from 1 on\n" unless $calls =~ /\A[1-9][0-9]*\z/;
+my ($binkd) = grep { -x } map { "$_/binkd" }
+    split(/:/, $ENV{PATH} // ''), '/usr/sbin';
+die "binkd is not installed (Debian: apt-get install binkd)\n"
+    unless defined $binkd;
+for my $program (qw(horax horax-session horax-gate)) {
+  die "$programs/$program is missing: make programs\n"
+      unless -x "$programs/$program";
+}
+my $hook = "$source/examples/binkd/horax.pl";
+my $main_pid = $$;
+my $root = tempdir('horax-binkd-bench-XXXXXX', TMPDIR => 1);
+my %running;  # pid => what it is, for every process still to be ended
+
+END {
+  local $?;
+  if ($$ == $main_pid) {
+    StopProcess($_) for keys %running;
+    remove_tree($root) if defined $root && -d $root;
+  }
+}
+$SIG{INT} = $SIG{TERM} = $SIG{HUP} = sub { exit 2 };
+my $limit = 60 + 4 * $calls * 10;
+$SIG{ALRM} = sub { die "the benchmark ran out of its $limit seconds\n" };
+alarm $limit;
+
+sub StartProcess {
+  my ($output, @argv) = @_;
+  my $pid = fork();
+  die "fork: $!" unless defined $pid;
+  if ($pid == 0) {
+    eval {
+      POSIX::setpgid(0, 0);
+      open STDIN, '<', '/dev/null';
+      open STDOUT, '>>', $output;
+      open STDERR, '>&', \*STDOUT;
+      exec { $argv[0] } @argv;
+    };
+    POSIX::_exit(127);
+  }
+  POSIX::setpgid($pid, $pid);
+  $running{$pid} = "@argv";
+  return $pid;
+}
+
+# Collects the process when it has ended: true then.
+sub Ended {
+  my ($pid) = @_;
+  my $got = waitpid($pid, POSIX::WNOHANG());
+  return 0 unless $got == $pid || $got == -1;
+  delete $running{$pid};
+  return 1;
+}
+
+sub StopProcess {
+  my ($pid) = @_;
+  return unless exists $running{$pid};
+  kill 'TERM', -$pid;
+  kill 'TERM', $pid;
+  my $deadline = Time::HiRes::time() + 2;
+  until (Ended($pid)) {
+    if (Time::HiRes::time() >= $deadline) {
+      kill 'KILL', -$pid;
+      kill 'KILL', $pid;
+      $deadline = Time::HiRes::time() + 5;
+      Time::HiRes::sleep(0.01) until Ended($pid) || Time::HiRes::time() >= $deadline;
+      return;
+    }
+    Time::HiRes::sleep(0.01);
+  }
+}
+
+sub FreePort {
+  my $socket = IO::Socket::INET->new(
+      LocalAddr => '127.0.0.1', LocalPort => 0, Proto => 'tcp',
+      Listen => 1, ReuseAddr => 1) or die "no free port: $!";
+  my $port = $socket->sockport;
+  close $socket;
+  return $port;
+}
+
+sub ReadFile {
+  my ($name) = @_;
+  open my $in, '<:raw', $name or return undef;
+  local $/;
+  my $content = <$in>;
+  close $in;
+  return $content;
+}
+
+sub WriteFile {
+  my ($name, $content) = @_;
+  open my $out, '>:raw', $name or die "$name: $!";
+  print $out $content;
+  close $out or die "$name: $!";
+}
+
+# How many sessions the server's binkd has seen end: it logs the exit code
+# of each session's process, after the hooks.
+sub EndedSessions {
+  my ($server) = @_;
+  my $text = ReadFile($server->{log}) // '';
+  return scalar(() = $text =~ /\[$server->{pid}\] rc\(\d+\)=/g);
+}
+
+# A binkd node: address, port (listens there when given), links
+# ([address, port]), horax (the hook's perl-var values).
+sub MakeNode {
+  my ($name, %n) = @_;
+  my $dir = "$root/$name";
+  make_path("$dir/out", "$dir/in");
+  my @cfg = (
+      "log $dir/binkd.log", 'loglevel 4', "domain fidonet $dir/out 2",
+      "address $n{address}\@fidonet", "sysname $name", 'sysop bench',
+      'location bench', 'nodeinfo 115200,TCP,BINKP', "inbound $dir/in",
+      "inbound-nonsecure $dir/in");
+  push @cfg, "iport $n{port}", "listen 127.0.0.1:$n{port}" if $n{port};
+  push @cfg, "node $_->[0]\@fidonet 127.0.0.1:$_->[1] pw" for @{$n{links}};
+  if ($n{horax}) {
+    push @cfg, "perl-hooks $hook", 'perl-strict';
+    push @cfg, "perl-var horax-$_ $n{horax}{$_}" for sort keys %{$n{horax}};
+  }
+  WriteFile("$dir/binkd.cfg", join('', map { "$_\n" } @cfg));
+  return { %n, name => $name, dir => $dir, cfg => "$dir/binkd.cfg",
+           log => "$dir/binkd.log" };
+}
+
+sub StartServer {
+  my ($node) = @_;
+  $node->{pid} = StartProcess("$node->{dir}/stdout", $binkd, '-q', '-s',
+                              $node->{cfg});
+  my $deadline = Time::HiRes::time() + 10;
+  until ((ReadFile($node->{log}) // '') =~ /servmgr listen on/) {
+    die "binkd of $node->{name} did not start\n"
+        if Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.02);
+  }
+}
+
+# One call of `caller` to `address`, which `server` answers: the seconds
+# from its start until the poll has ended and the server has logged the end
+# of the session.
+sub TimedCall {
+  my ($caller, $address, $server) = @_;
+  my $before = EndedSessions($server);
+  my $size = -s $server->{log};
+  my $started = Time::HiRes::time();
+  my $pid = StartProcess("$caller->{dir}/stdout", $binkd, '-q', '-p', '-P',
+                         $address, $caller->{cfg});
+  my ($poll_done, $session_done) = (0, 0);
+  my $deadline = $started + 20;
+  while (!$poll_done || !$session_done) {
+    die "a call of $caller->{name} did not end within 20 seconds\n"
+        if Time::HiRes::time() >= $deadline;
+    $poll_done ||= Ended($pid);
+    if (!$session_done && -s $server->{log} != $size) {
+      $size = -s $server->{log};
+      $session_done = EndedSessions($server) > $before;
+    }
+    Time::HiRes::sleep(0.0005) unless $poll_done && $session_done;
+  }
+  return Time::HiRes::time() - $started;
+}
+
+sub Median {
+  my @sorted = sort { $a <=> $b } @_;
+  my $middle = int(@sorted / 2);
+  return @sorted % 2 ? $sorted[$middle]
+                     : ($sorted[$middle - 1] + $sorted[$middle]) / 2;
+}
+
+# HORAX's node: the example node, its history file in it.
+my $horax = "$root/horax";
+make_path($horax);
+for my $file (qw(HORAX.CTL HORAX.LIM)) {
+  WriteFile("$horax/$file", ReadFile("$source/examples/node/$file") // die);
+}
+my %ports = map { $_ => FreePort() } qw(hooked bare theirs);
+my $ours = '2:5020/1234';
+my $their = '2:5020/1000';
+my %node;
+$node{hooked} = MakeNode('hooked', address => $ours, port => $ports{hooked},
+    links => [[$their, $ports{theirs}]],
+    horax => { node => $horax, bin => $programs, task => 1,
+               lists => 'OVER.LST,HORAX.LST' });
+$node{bare} = MakeNode('bare', address => $ours, port => $ports{bare},
+    links => [[$their, $ports{theirs}]]);
+$node{theirs} = MakeNode('theirs', address => $their, port => $ports{theirs},
+    links => [[$ours, $ports{hooked}]]);
+for my $kind (qw(hooked bare)) {
+  $node{"to-$kind"} = MakeNode("to-$kind", address => $their,
+                               links => [[$ours, $ports{$kind}]]);
+}
+StartServer($node{$_}) for qw(hooked bare theirs);
+
+my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare);
+for my $round (1 .. $calls) {
+  # Alternating, and in turn which one goes first.
+  my @kinds = $round % 2 ? qw(hooked bare) : qw(bare hooked);
+  for my $kind (@kinds) {
+    push @{$times{"in-$kind"}},
+        TimedCall($node{"to-$kind"}, $ours, $node{$kind});
+    push @{$times{"out-$kind"}},
+        TimedCall($node{$kind}, $their, $node{theirs});
+  }
+}
+
+my $history = ReadFile("$horax/T-HIST.\$01") // '';
+my $written = int((length($history) - 2) / 100);
+warn "only $written of " . 2 * $calls . " sessions were written by the hook\n"
+    if $written != 2 * $calls;
+my %median = map { $_ => 1000 * Median(@{$times{$_}}) } keys %times;
+printf "binkd sessions on 127.0.0.1, %d calls each way, median wall time:\n",
+    $calls;
+my @extra;
+for my $way (qw(in out)) {
+  my $extra = $median{"$way-hooked"} - $median{"$way-bare"};
+  push @extra, $extra;
+  printf "  %-8s without the hook %6.1f ms, with it %6.1f ms: %+.1f ms\n",
+      "${way}bound", $median{"$way-bare"}, $median{"$way-hooked"}, $extra;
+}
+my ($worst) = sort { $b <=> $a } @extra;
+printf "the hook's extra cost per session: %.1f ms (target: at most 20 ms)\n",
+    $worst;
