@@ -327,11 +327,12 @@ sub EndProgram {
   my ($child) = @_;
   kill 'TERM', $child->{pid};
   my $status = CollectProgram($child, Time::HiRes::time() + $kTermGrace);
-  return ($status, 'was ended') if defined $status;
+  return ($status, 'it was ended') if defined $status;
   kill 'KILL', $child->{pid};
   $status = CollectProgram($child, Time::HiRes::time() + $kKillWait);
-  return ($status, 'ignored TERM and was killed') if defined $status;
-  return (undef, "did not end when killed and was left behind (pid $child->{pid})");
+  return ($status, 'it ignored TERM and was killed') if defined $status;
+  return (undef, "it did not end when killed and was left behind "
+                 . "(pid $child->{pid})");
 }
 
 sub CloseProgram {
@@ -353,7 +354,7 @@ sub RunProgram {
   my $ended;
   ($status, $ended) = EndProgram($child) unless defined $status;
   CloseProgram($child);
-  return (undef, "$name ran out of its $seconds seconds and $ended")
+  return (undef, "$name ran out of its $seconds seconds; $ended")
       if defined $ended;
   return (undef, "$name ended unseen: another handler collected it")
       if $status == -1;

@@ -20,12 +20,14 @@ my $hook = "$source/examples/binkd/horax.pl";
 my $main_pid = $$;
 my $root = tempdir('horax-binkd-XXXXXX', TMPDIR => 1);
 my %running;  # pid => what it is, for every process still to be ended
+my @pid_files;  # where programs run by the hook note the pids they start
 
 # Every process started here is ended here, whatever happens.
 END {
   local $?;  # the test's own exit code, not that of an ended process
   if ($$ == $main_pid) {
     StopProcess($_) for keys %running;
+    EndNoted();
     remove_tree($root) if defined $root && -d $root;
   }
 }
@@ -82,6 +84,20 @@ sub StopProcess {
   kill 'KILL', -$pid;
   kill 'KILL', $pid;
   WaitProcess($pid, 5);
+}
+
+# Ends what the programs that the hook ran for a test left running: the
+# pids they noted, each only while it is still one of their sleeps.
+sub EndNoted {
+  for my $file (@pid_files) {
+    open my $in, '<', $file or next;
+    while (my $line = <$in>) {
+      my ($pid) = $line =~ /\A(\d+)\s*\z/ or next;
+      open my $cmdline, '<', "/proc/$pid/cmdline" or next;
+      my $command = <$cmdline> // '';
+      kill 'KILL', $pid if $command =~ /\Asleep\0/;
+    }
+  }
 }
 
 sub FreePort {
@@ -354,14 +370,20 @@ sub FakeCall {
   return \@got;
 }
 
-# --- the hook's address check, without binkd -----------------------------
+# --- the hook itself, without binkd -------------------------------------
+
+# The hook, loaded as binkd loads it but into a package of its own; its log
+# lines go to @notes.
+our @notes;
+{
+  package Hook;
+  no warnings 'once';
+  sub Log { push @main::notes, $_[1] }
+  my $loaded = do $hook;
+  die "the hook does not compile: " . ($@ || $!) . "\n" unless $loaded;
+}
 
 subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
-  our %config;
-  no warnings 'once';
-  local *main::Log = sub {};
-  my $loaded = do $hook;
-  ok($loaded, 'the hook compiles') or diag($@ || $!);
   my @cases = (
       ['2:5020/1000@fidonet', '2:5020/1000.0'],
       ['2:5020/1000.1@fidonet', '2:5020/1000.1'],
@@ -389,8 +411,120 @@ subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
   for my $case (@cases) {
     my ($text, $expected) = @$case;
     (my $shown = $text) =~ s/([^\x20-\x7e])/sprintf('\\x{%x}', ord $1)/ge;
-    is(StrictAddress($text), $expected, "address '$shown'");
+    is(Hook::StrictAddress($text), $expected, "address '$shown'");
   }
+};
+
+subtest 'the hook checks the chargeable addresses first, every one once' => sub {
+  no warnings 'once';
+  local %Hook::node = map { ("$_\@fidonet" => { pwd => 'pw' }) }
+      '2:5020/9.0', '2:5020/8.0';
+  local @Hook::he = ('2:5020/1.0@fidonet', '2:5020/8.0@fidonet', 'junk',
+                     '2:5020/1.0@fidonet', '2:5020/9.0@fidonet');
+  local $Hook::call = 0;
+  my ($check, $unusable) = Hook::AddressesToCheck(undef);
+  is_deeply($check, ['2:5020/8.0', '2:5020/9.0', '2:5020/1.0'],
+            'inbound: the presented ones with a password, then the others');
+  is_deeply($unusable, ['junk'], '... and apart what cannot be checked');
+  $Hook::call = 1;
+  ($check) = Hook::AddressesToCheck('2:5020/1@fidonet');
+  is_deeply($check, ['2:5020/1.0', '2:5020/8.0', '2:5020/9.0'],
+            'a call of ours: the called node first');
+};
+
+# Programs for the hook to run, in a bin directory of their own; those that
+# leave something running note its pid in `pids`.
+my $unit = NewCase('unit');
+my $unit_bin = "$unit/bin";
+make_path($unit_bin);
+push @pid_files, "$unit/pids";
+sub UnitProgram {
+  my ($name, $script) = @_;
+  WriteFile("$unit_bin/$name", "#!/bin/sh\n$script\n");
+  chmod 0755, "$unit_bin/$name";
+}
+
+subtest 'a program is waited for until its end, and no longer than its bound' => sub {
+  my $settings = { bin => $unit_bin, node => $unit, timeout => 1 };
+  my $note = ">>'$unit/pids'";
+  UnitProgram('says', 'echo one; echo two >&2; exit 3');
+  UnitProgram('leaves-a-child', "sleep 60 & echo \$! $note; echo left");
+  UnitProgram('closes-its-output',
+              "echo \$\$ $note; echo bye; exec >&- 2>&-; exec sleep 60");
+  UnitProgram('ignores-term', "trap '' TERM; echo \$\$ $note; "
+              . "echo \$\$ >'$unit/ignores.pid'; sleep 60 & echo \$! $note; "
+              . 'exec sleep 60');
+  UnitProgram('signals-its-parent',
+              'kill -USR1 $PPID; sleep 0.1; kill -USR1 $PPID; sleep 0.1; '
+              . 'echo after the signals');
+  local $SIG{USR1} = sub {};
+  my @cases = (
+      [['says'], [3, "one\ntwo"], 'its exit code and output'],
+      [['leaves-a-child'], [0, 'left'],
+       'ended, though a process it left holds its output'],
+      [['closes-its-output'],
+       [undef, 'closes-its-output ran out of its 1 seconds; it was ended'],
+       'closed its output and went on: ended at its bound'],
+      [['ignores-term'],
+       [undef, 'ignores-term ran out of its 1 seconds; it ignored TERM and '
+               . 'was killed'],
+       'ignores TERM and leaves a process holding its output: killed'],
+      [['signals-its-parent'], [0, 'after the signals'],
+       'signals to the hook do not end its reading'],
+      [['missing'], [undef, "$unit_bin/missing is no program"],
+       'a program that is not there'],
+  );
+  for my $case (@cases) {
+    my ($args, $expected, $what) = @$case;
+    is_deeply([Hook::RunProgram($settings, @$args)], $expected, $what);
+  }
+  my ($killed) = (ReadFile("$unit/ignores.pid") // '0') =~ /(\d+)/;
+  ok(!kill(0, $killed), 'the killed program is collected');
+  EndNoted();
+  {
+    local $SIG{CHLD} = 'IGNORE';  # the system collects every child at once
+    is_deeply([Hook::RunProgram($settings, 'says')],
+              [undef, 'says ended unseen: another handler collected it'],
+              'a program somebody else collected');
+  }
+  is_deeply([Hook::RunProgram({ %$settings, node => "$unit/none" }, 'says')],
+            [undef, "says could not be started in $unit/none"],
+            'a node directory that is not there');
+};
+
+subtest 'the lock file: never through a link, never anything but a file' => sub {
+  my $dir = "$unit/lock";
+  make_path("$dir/dir");
+  WriteFile("$dir/target", 'kept');
+  symlink("$dir/target", "$dir/link") or die "symlink: $!";
+  symlink("$dir/nowhere", "$dir/dangling") or die "symlink: $!";
+  POSIX::mkfifo("$dir/fifo", 0600) or die "mkfifo: $!";
+  my @refused = (
+      ['link', qr/\Q$dir\E\/link is a symbolic link, which is not followed/],
+      ['dangling', qr/\Q$dir\E\/dangling is a symbolic link, which is not followed/],
+      ['dir', qr/cannot open \Q$dir\E\/dir: /],
+      ['fifo', qr/\Q$dir\E\/fifo is no plain file/],
+  );
+  for my $case (@refused) {
+    my ($name, $why) = @$case;
+    my ($lock, $problem) = Hook::TakeLock("$dir/$name", 1);
+    ok(!$lock, "$name: refused");
+    like($problem // '', $why, "$name: the reason");
+  }
+  is(ReadFile("$dir/target"), 'kept', 'the target of a link is left alone');
+  ok(!-e "$dir/nowhere", 'a dangling link makes no file');
+
+  my $old_umask = umask 0;
+  my ($lock) = Hook::TakeLock("$dir/new", 1);
+  umask $old_umask;
+  ok($lock, 'a new lock file is made');
+  is((stat "$dir/new")[2] & 07777, 0660, '... with mode 0660');
+  my ($second, $problem) = Hook::TakeLock("$dir/new", 0.2);
+  ok(!$second, 'a held lock is not taken twice');
+  like($problem // '', qr/stayed locked for 0.2 seconds/, '... and says so');
+  close $lock;
+  ($second) = Hook::TakeLock("$dir/new", 1);
+  ok($second, 'a lock given back is taken');
 };
 
 # --- cases with binkd ----------------------------------------------------
