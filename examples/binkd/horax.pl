@@ -21,13 +21,13 @@
 #                                            gets 60 more (it waits up to 60
 #                                            seconds for the node directory)
 #
-# What is written: exactly one address per session that got past the
-# login. For a call we made, the node we called; for an inbound session
-# the first address the remote presented that has a password in binkd's
-# node list, and only when the session was password-protected. A session
-# refused here is not written; a session that failed after the login is.
-# horax then accounts it as the rules of HORAX.LIM say, which may be not at
-# all; HORAX's log tells.
+# What is written: every session that got past the login, with exactly
+# one address. For a call we made, the node we called; for an inbound
+# session the first address the remote presented that has a password in
+# binkd's node list, and only when the session was password-protected. A
+# session refused here is not written; a session that failed after the
+# login is. horax then accounts it as the rules of HORAX.LIM say, which may
+# be not at all; HORAX's log tells.
 #
 # Checked at login: every address the remote presented, and the node we
 # called, in one run of horax-gate; a remote that presents more than 256

@@ -6,6 +6,7 @@
 use strict;
 use warnings;
 
+use Fcntl qw(:flock O_DIRECTORY O_RDONLY);
 use File::Path qw(make_path remove_tree);
 use File::Temp qw(tempdir);
 use IO::Socket::INET;
@@ -217,6 +218,23 @@ sub HookVars {
   my ($horax, %extra) = @_;
   return { node => $horax->{node}, history => $horax->{history},
            bin => $programs, task => 1, timeout => 20, %extra };
+}
+
+# A horax-bin directory for the hook: HORAX's programs, and in place of
+# some of them the given shell scripts.
+sub MakeBin {
+  my ($case, %scripts) = @_;
+  my $bin = "$case/bin";
+  make_path($bin);
+  for my $program (qw(horax horax-session horax-gate)) {
+    if (defined $scripts{$program}) {
+      WriteFile("$bin/$program", "#!/bin/sh\n$scripts{$program}\n");
+      chmod 0755, "$bin/$program";
+    } else {
+      symlink("$programs/$program", "$bin/$program") or die "symlink: $!";
+    }
+  }
+  return $bin;
 }
 
 # Puts a file of `size` random bytes into the node's outbound for the
@@ -685,6 +703,169 @@ subtest 'hostile addresses change nothing and run nothing' => sub {
        'the hook says why it did not account it') or diag(Show($ours));
   like($log, qr/horax: no address to check against the lists; let in/,
        'nor checked it against the lists');
+};
+
+subtest 'no number of AKAs gets an address over its limit past the gate' => sub {
+  my $case = NewCase('akas');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  WriteFile("$horax->{node}/OVER.LST", " 2:5020/6040.0\r\n");
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax, lists => 'OVER.LST'),
+      links => [['2:5020/6040', undef, 'pw6040'],
+                ['2:5020/6041', undef, 'pw6041']]));
+  my $others = sub { map { "2:5021/$_\@fidonet" } 1 .. $_[0] };
+  my @calls = (
+      # 39 addresses of good shape, the one over its limit last.
+      [join(' ', $others->(39), '2:5020/6040@fidonet'), 'pw6040'],
+      # Under its limit behind as many: let in and charged.
+      [join(' ', $others->(39), '2:5020/6041@fidonet'), 'pw6041'],
+      # More than are checked.
+      [join(' ', $others->(299), '2:5020/6041@fidonet'), 'pw6041'],
+  );
+  my @answers;
+  for my $call (@calls) {
+    push @answers, FakeCall($port, @$call);
+    WaitForSessions($ours, scalar @answers);
+  }
+  my $log = ReadFile($ours->{log}) // '';
+  like($answers[0][-1] // '', qr/time limit reached/,
+       'the remote with 40 AKAs is refused') or diag(explain(\@answers));
+  like($log, qr/horax: refused: 2:5020\/6040\.0 is on OVER\.LST/,
+       "binkd's log names the address behind the 39 others")
+      or diag(Show($ours));
+  like($answers[1][-1] // '', qr/^(OK|EOB)/,
+       'one under its limit is let in behind as many');
+  like($answers[2][-1] // '', qr/too many addresses/,
+       'a remote with 300 addresses is refused');
+  like($log, qr/horax: refused: the remote presented 300 addresses, more than the 256 that are checked/,
+       '... and the log says why');
+  is_deeply([map { "$_->[0] $_->[2]" } @{History($horax) // []}],
+            ['2:5020/6041.0 in'], 'only the session let in is written');
+};
+
+subtest 'horax waits for a busy node directory longer than the other programs may run' => sub {
+  my $case = NewCase('busy');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $started = "$case/horax-started";
+  my $bin = MakeBin($case, horax => "echo started >>'$started'\n"
+                                    . "exec '$programs/horax' \"\$\@\"");
+  my $timeout = 2;
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, bin => $bin, timeout => $timeout),
+      links => [['2:5020/6100', undef, 'pw6100']]));
+
+  # Another run holds the node directory, as horax takes it.
+  sysopen(my $node_lock, $horax->{node}, O_RDONLY | O_DIRECTORY)
+      or die "$horax->{node}: $!";
+  flock($node_lock, LOCK_EX) or die "flock: $!";
+  FakeCall($port, '2:5020/6100', 'pw6100');
+  is(WaitForLines($started, qr/started/, 1, 20), 1, 'horax is started')
+      or diag(Show($ours));
+  # The time is the point here: horax has waited longer than the bound of
+  # horax-gate and horax-session when the node directory comes free.
+  Time::HiRes::sleep($timeout + 1);
+  close $node_lock;
+  WaitForSessions($ours, 1);
+  my $log = ReadFile($ours->{log}) // '';
+  like($log, qr/horax: inbound session of (\d+) s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
+       'the session is handed to horax, which was not ended')
+      or diag(Show($ours));
+  unlike($log, qr/ran out of/, 'nothing ran out of its time');
+  my ($seconds) = map { $_->[1] } @{History($horax) // []};
+  is_deeply(Totals($horax), {'2:5020/6100.0' => [$seconds, 0, $seconds]},
+            'HORAX.DAT has the session');
+
+  # horax fails after the session was written: the log says so plainly.
+  rename("$horax->{node}/HORAX.DAT", "$case/HORAX.DAT") or die $!;
+  make_path("$horax->{node}/HORAX.DAT");
+  FakeCall($port, '2:5020/6100', 'pw6100');
+  WaitForSessions($ours, 2);
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: inbound session of \d+ s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 but not accounted: horax ended with 1: Error opening HORAX\.DAT$/m,
+       'a failed horax: written, but not accounted') or diag(Show($ours));
+  is(scalar @{History($horax) // []}, 2, 'both sessions are written');
+};
+
+subtest 'a horax-gate that ignores TERM is killed, and the node stays open' => sub {
+  my $case = NewCase('stuck-gate');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $pids = "$case/pids";
+  push @pid_files, $pids;
+  # It leaves a process of its own holding its output, too.
+  my $bin = MakeBin($case, 'horax-gate' => "trap '' TERM\n"
+      . "echo \$\$ >>'$pids'\nsleep 60 & echo \$! >>'$pids'\nexec sleep 60");
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, bin => $bin, timeout => 1,
+                        lists => 'OVER.LST'),
+      links => [['2:5020/6200', undef, 'pw6200']]));
+  my $answers = FakeCall($port, '2:5020/6200', 'pw6200');
+  WaitForSessions($ours, 1);
+  like($answers->[-1] // '', qr/^(OK|EOB)/, 'the remote is let in');
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: let in unchecked: horax-gate ran out of its 1 seconds; it ignored TERM and was killed/,
+       "binkd's log says why") or diag(Show($ours));
+  is_deeply([map { $_->[0] } @{History($horax) // []}], ['2:5020/6200.0'],
+            'the session is written');
+  EndNoted();
+};
+
+subtest 'the monthly job: no RESET unless the table and the log are kept' => sub {
+  my $case = NewCase('month');
+  local $ENV{PATH} = "$programs:$ENV{PATH}";
+  my ($line) = grep { /^[^#\s]/ } split /\n/,
+      ReadFile("$source/examples/binkd/horax.cron");
+  my $cron = (split ' ', $line, 7)[6];
+  $cron =~ s{\\%}{%}g;
+  my ($script) = (ReadFile("$source/README.md") // '') =~
+      /^```sh\n(#!\/bin\/sh\n# horax-month:.*?)^```$/ms;
+  ok(defined $script, "the README has the script horax-month") or return;
+  WriteFile("$case/horax-month", $script);
+  my %jobs = (
+      'horax.cron' => sub { ('/bin/sh', '-c', $cron =~ s{/var/lib/ftn/horax}{$_[0]}gr) },
+      'horax-month' => sub { ('/bin/sh', "$case/horax-month", $_[0]) },
+  );
+  my $month = POSIX::strftime('%Y-%m', localtime(time - 86400));
+  my @cases = (
+      ['STAT fails', sub { make_path("$_[0]/HORAX.STA") }, 0],
+      ['last month is kept already', sub { WriteFile("$_[0]/stat-$month.sta", '') }, 0],
+      ['all is well', sub {}, 1],
+  );
+  for my $job (sort keys %jobs) {
+    for my $c (@cases) {
+      my ($what, $prepare, $resets) = @$c;
+      (my $name = "$job $what") =~ s/\W+/-/g;
+      my $horax = MakeHoraxNode(NewCase($name), in_node => 1,
+                                rules => ['LIST OVER.LST', 'LIMITALL ALL -1']);
+      my $node = $horax->{node};
+      my $setup = StartProcess("$node/../setup.out", '/bin/sh', '-c',
+          "cd '$node' && horax-session 'T-HIST.\$01' 2:5020/1 5 in && horax 1");
+      is(WaitProcess($setup, 20), 0, "$job, $what: a session accounted")
+          or diag(ReadFile("$node/../setup.out"));
+      my $totals = ReadFile("$node/HORAX.DAT");
+      $prepare->($node);
+      my $run = StartProcess("$node/../job.out", $jobs{$job}->($node));
+      my $status = WaitProcess($run, 20);
+      my $said = ReadFile("$node/../job.out") // '';
+      if ($resets) {
+        is($status, 0, "$job, $what: ends with 0") or diag($said);
+        ok(!-e "$node/HORAX.DAT" && !-e "$node/OVER.LST",
+           "$job, $what: RESET ran");
+        ok(-s "$node/stat-$month.sta" && -s "$node/log-$month.log",
+           "$job, $what: the table and the log are kept");
+      } else {
+        isnt($status, 0, "$job, $what: fails");
+        like($said, qr/\S/, "$job, $what: says so");
+        is(ReadFile("$node/HORAX.DAT"), $totals,
+           "$job, $what: HORAX.DAT is kept");
+        ok(-e "$node/OVER.LST", "$job, $what: no RESET");
+      }
+    }
+  }
 };
 
 subtest 'addresses over their limits are refused at their next login' => sub {
