@@ -3,7 +3,9 @@
 # between two nodes on 127.0.0.1, each way, alternating between a node with
 # the hook (horax-gate at login, horax-session and horax after the session)
 # and the same node without it. Prints the median wall time of a session
-# each way, with and without the hook, and the hook's extra cost.
+# each way, with and without the hook, and the hook's extra cost; and, as
+# the floor of that cost, the time of the three programs run one after the
+# other by a plain fork, exec and wait, in the same rounds.
 #   perl bench/binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]
 # (make bench-binkd). A session ends, for the caller, when its poll has
 # ended and the called node's binkd has logged the end of the session's
@@ -216,7 +218,33 @@ for my $kind (qw(hooked bare)) {
 }
 StartServer($node{$_}) for qw(hooked bare theirs);
 
-my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare);
+# The floor: the three programs one after the other, in a copy of HORAX's
+# node; seconds.
+my $scratch = "$root/scratch";
+make_path($scratch);
+for my $file (qw(HORAX.CTL HORAX.LIM)) {
+  WriteFile("$scratch/$file", ReadFile("$source/examples/node/$file"));
+}
+sub ProgramsByHand {
+  my $started = Time::HiRes::time();
+  for my $argv (["$programs/horax-gate", 'OVER.LST', 'HORAX.LST', '--',
+                 "$their.0"],
+                ["$programs/horax-session", 'T-HIST.$01', $their, 0, 'in'],
+                ["$programs/horax", 1]) {
+    my $pid = fork();
+    die "fork: $!" unless defined $pid;
+    if ($pid == 0) {
+      chdir $scratch or POSIX::_exit(126);
+      open STDOUT, '>', '/dev/null';
+      { exec { $argv->[0] } @$argv }
+      POSIX::_exit(127);
+    }
+    waitpid($pid, 0);
+  }
+  return Time::HiRes::time() - $started;
+}
+
+my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare floor);
 for my $round (1 .. $calls) {
   # Alternating, and in turn which one goes first.
   my @kinds = $round % 2 ? qw(hooked bare) : qw(bare hooked);
@@ -226,6 +254,7 @@ for my $round (1 .. $calls) {
     push @{$times{"out-$kind"}},
         TimedCall($node{$kind}, $their, $node{theirs});
   }
+  push @{$times{floor}}, ProgramsByHand();
 }
 
 my $history = ReadFile("$horax/T-HIST.\$01") // '';
@@ -245,3 +274,7 @@ for my $way (qw(in out)) {
 my ($worst) = sort { $b <=> $a } @extra;
 printf "the hook's extra cost per session: %.1f ms (target: at most 20 ms)\n",
     $worst;
+printf "the floor, horax-gate, horax-session and horax run by hand: %.1f ms\n",
+    $median{floor};
+printf "load average at the end: %s\n",
+    join(' ', (split ' ', ReadFile('/proc/loadavg') // '? ? ?')[0 .. 2]);

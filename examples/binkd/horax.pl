@@ -45,7 +45,7 @@
 use strict;
 use warnings;
 
-use Fcntl qw(:flock O_CREAT O_NOCTTY O_NOFOLLOW O_NONBLOCK O_RDWR);
+use Fcntl qw(:flock O_CREAT O_NOCTTY O_NOFOLLOW O_NONBLOCK O_RDONLY O_RDWR);
 use POSIX ();
 use Time::HiRes ();
 
@@ -193,48 +193,66 @@ sub AddressesToCheck {
 # of the output and then collects it, up to a deadline; EndProgram ends one
 # past its deadline; CloseProgram gives back the pipe and the signal mask.
 
+# The descriptors above 2 that this process has open: binkd's sockets and
+# files, which a program must not get. Linux lists them; elsewhere every
+# number up to 1023 is taken.
+sub OpenDescriptors {
+  opendir(my $fds, '/proc/self/fd') or return (3 .. 1023);
+  my @open = grep { /\A[0-9]+\z/ && $_ > 2 } readdir $fds;
+  closedir $fds;
+  return @open;
+}
+
 # Starts the program of the settings' bin directory with the arguments in
 # the node directory, without a shell, its output into a pipe. Returns the
 # running program, or undef and why it did not start.
+#
+# All the child needs is made before the fork: after it, every page of
+# memory the child writes is copied, which costs more than the program's
+# run, so the child only makes system calls before exec. Signals binkd
+# handles are reset by exec; those it ignores (SIGPIPE) stay ignored, which
+# changes nothing here: the pipe is read to its end.
 sub SpawnProgram {
   my ($s, $name, @args) = @_;
-  my $program = "$s->{bin}/$name";
-  return (undef, "$program is no program") unless -f $program && -x _;
+  my @argv = ("$s->{bin}/$name", @args);
+  return (undef, "$argv[0] is no program") unless -f $argv[0] && -x _;
+  my $node = $s->{node};
   pipe(my $reader, my $writer) or return (undef, "no pipe: $!");
+  my $null;
+  if (!sysopen($null, '/dev/null', O_RDONLY)) {
+    my $why = "cannot open /dev/null: $!";
+    close $reader;
+    close $writer;
+    return (undef, $why);
+  }
+  my ($null_fd, $out_fd) = (fileno($null), fileno($writer));
+  my @inherited = OpenDescriptors();
+  my $no_signals = POSIX::SigSet->new();
+  my $set_mask = POSIX::SIG_SETMASK();
   my $old_mask = POSIX::SigSet->new();
   POSIX::sigprocmask(POSIX::SIG_BLOCK(),
                      POSIX::SigSet->new(POSIX::SIGCHLD()), $old_mask);
   my $pid = fork();
-  if (!defined $pid) {
-    my $why = "cannot fork: $!";
-    close $reader;
-    close $writer;
-    POSIX::sigprocmask(POSIX::SIG_SETMASK(), $old_mask);
-    return (undef, $why);
-  }
   if ($pid == 0) {
     eval {
-      POSIX::sigprocmask(POSIX::SIG_SETMASK(), POSIX::SigSet->new());
-      for my $signal (qw(TERM INT HUP PIPE CHLD ALRM USR1 USR2)) {
-        $SIG{$signal} = 'DEFAULT';
-      }
-      chdir $s->{node} or POSIX::_exit(126);
-      open STDIN, '<', '/dev/null';
-      open STDOUT, '>&', $writer;
-      open STDERR, '>&', $writer;
-      # binkd's sockets and files stay with binkd: those open (Linux lists
-      # them), else every number up to 1023.
-      my @open = 3 .. 1023;
-      if (opendir(my $fds, '/proc/self/fd')) {
-        @open = grep { /\A[0-9]+\z/ && $_ > 2 } readdir $fds;
-        closedir $fds;
-      }
-      POSIX::close($_) for @open;
-      exec { $program } $program, @args;
+      POSIX::sigprocmask($set_mask, $no_signals);
+      chdir $node or POSIX::_exit(126);
+      POSIX::dup2($null_fd, 0);
+      POSIX::dup2($out_fd, 1);
+      POSIX::dup2($out_fd, 2);
+      POSIX::close($_) for @inherited;
+      exec { $argv[0] } @argv;
     };
     POSIX::_exit(127);
   }
+  my $why = "cannot fork: $!";
+  close $null;
   close $writer;
+  if (!defined $pid) {
+    close $reader;
+    POSIX::sigprocmask($set_mask, $old_mask);
+    return (undef, $why);
+  }
   return { name => $name, pid => $pid, reader => $reader, open => 1,
            output => '', old_mask => $old_mask };
 }

@@ -6,7 +6,7 @@
 use strict;
 use warnings;
 
-use Fcntl qw(:flock O_DIRECTORY O_RDONLY);
+use Fcntl qw(:flock F_SETFD O_DIRECTORY O_RDONLY);
 use File::Path qw(make_path remove_tree);
 use File::Temp qw(tempdir);
 use IO::Socket::INET;
@@ -496,6 +496,19 @@ subtest 'a program is waited for until its end, and no longer than its bound' =>
     my ($args, $expected, $what) = @$case;
     is_deeply([Hook::RunProgram($settings, @$args)], $expected, $what);
   }
+  # A file of the process, open across exec as binkd's sockets are: the
+  # program gets none of them, and /dev/null as its input.
+  UnitProgram('shows-its-files',
+              'cd /proc/$$/fd && for fd in *; do echo "$fd $(readlink $fd)"; done');
+  open my $socket, '>', "$unit/binkd-socket" or die "$unit/binkd-socket: $!";
+  fcntl($socket, F_SETFD, 0) or die "fcntl: $!";
+  my ($code, $files) = Hook::RunProgram($settings, 'shows-its-files');
+  close $socket;
+  like($files // '', qr{^0 /dev/null$}m, 'its input is /dev/null');
+  unlike($files // '', qr{binkd-socket},
+         'it gets none of the files of the process that runs it')
+      or diag($files);
+
   my ($killed) = (ReadFile("$unit/ignores.pid") // '0') =~ /(\d+)/;
   ok(!kill(0, $killed), 'the killed program is collected');
   EndNoted();
