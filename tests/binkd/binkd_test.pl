@@ -463,7 +463,7 @@ sub UnitProgram {
 }
 
 subtest 'a program is waited for until its end, and no longer than its bound' => sub {
-  my $settings = { bin => $unit_bin, node => $unit, timeout => 1 };
+  my $settings = { bin => $unit_bin, node => $unit, timeout => 10 };
   my $note = ">>'$unit/pids'";
   UnitProgram('says', 'echo one; echo two >&2; exit 3');
   UnitProgram('leaves-a-child', "sleep 60 & echo \$! $note; echo left");
@@ -476,26 +476,29 @@ subtest 'a program is waited for until its end, and no longer than its bound' =>
               'kill -USR1 $PPID; sleep 0.1; kill -USR1 $PPID; sleep 0.1; '
               . 'echo after the signals');
   local $SIG{USR1} = sub {};
+  # [program, its time bound, what RunProgram returns, what it shows]
   my @cases = (
-      [['says'], [3, "one\ntwo"], 'its exit code and output'],
-      [['leaves-a-child'], [0, 'left'],
+      ['says', 10, [3, "one\ntwo"], 'its exit code and output'],
+      ['leaves-a-child', 10, [0, 'left'],
        'ended, though a process it left holds its output'],
-      [['closes-its-output'],
+      ['closes-its-output', 1,
        [undef, 'closes-its-output ran out of its 1 seconds; it was ended'],
        'closed its output and went on: ended at its bound'],
-      [['ignores-term'],
+      ['ignores-term', 1,
        [undef, 'ignores-term ran out of its 1 seconds; it ignored TERM and '
                . 'was killed'],
        'ignores TERM and leaves a process holding its output: killed'],
-      [['signals-its-parent'], [0, 'after the signals'],
+      ['signals-its-parent', 10, [0, 'after the signals'],
        'signals to the hook do not end its reading'],
-      [['missing'], [undef, "$unit_bin/missing is no program"],
+      ['missing', 10, [undef, "$unit_bin/missing is no program"],
        'a program that is not there'],
   );
   for my $case (@cases) {
-    my ($args, $expected, $what) = @$case;
-    is_deeply([Hook::RunProgram($settings, @$args)], $expected, $what);
+    my ($program, $seconds, $expected, $what) = @$case;
+    is_deeply([Hook::RunProgram({ %$settings, timeout => $seconds },
+                                $program)], $expected, $what);
   }
+
   # A file of the process, open across exec as binkd's sockets are: the
   # program gets none of them, and /dev/null as its input.
   UnitProgram('shows-its-files',
