@@ -5,7 +5,9 @@
 # and the same node without it. Prints the median wall time of a session
 # each way, with and without the hook, and the hook's extra cost; and, as
 # the floor of that cost, the time of the three programs run one after the
-# other by a plain fork, exec and wait, in the same rounds.
+# other by a plain fork, exec and wait, in the same rounds. Each outbound
+# call is a `binkd -p`, which loads the hook anew; what that load costs is
+# measured apart: a binkd that runs as a daemon loads the hook once.
 #   perl bench/binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]
 # (make bench-binkd). A session ends, for the caller, when its poll has
 # ended and the called node's binkd has logged the end of the session's
@@ -244,7 +246,19 @@ sub ProgramsByHand {
   return Time::HiRes::time() - $started;
 }
 
-my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare floor);
+# What loading the hook costs a fresh perl: each `binkd -p` loads it anew
+# (a binkd that runs as a daemon loads it once); seconds.
+sub HookLoad {
+  my %took;
+  for my $code ('1', 'sub Log {} do $ARGV[0] or die') {
+    my $started = Time::HiRes::time();
+    system($^X, '-e', $code, $hook) == 0 or die "perl cannot load $hook\n";
+    $took{$code} = Time::HiRes::time() - $started;
+  }
+  return $took{'sub Log {} do $ARGV[0] or die'} - $took{'1'};
+}
+
+my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare floor load);
 for my $round (1 .. $calls) {
   # Alternating, and in turn which one goes first.
   my @kinds = $round % 2 ? qw(hooked bare) : qw(bare hooked);
@@ -255,6 +269,7 @@ for my $round (1 .. $calls) {
         TimedCall($node{$kind}, $their, $node{theirs});
   }
   push @{$times{floor}}, ProgramsByHand();
+  push @{$times{load}}, HookLoad();
 }
 
 my $history = ReadFile("$horax/T-HIST.\$01") // '';
@@ -264,16 +279,17 @@ warn "only $written of " . 2 * $calls . " sessions were written by the hook\n"
 my %median = map { $_ => 1000 * Median(@{$times{$_}}) } keys %times;
 printf "binkd sessions on 127.0.0.1, %d calls each way, median wall time:\n",
     $calls;
-my @extra;
+my %extra;
 for my $way (qw(in out)) {
-  my $extra = $median{"$way-hooked"} - $median{"$way-bare"};
-  push @extra, $extra;
+  $extra{$way} = $median{"$way-hooked"} - $median{"$way-bare"};
   printf "  %-8s without the hook %6.1f ms, with it %6.1f ms: %+.1f ms\n",
-      "${way}bound", $median{"$way-bare"}, $median{"$way-hooked"}, $extra;
+      "${way}bound", $median{"$way-bare"}, $median{"$way-hooked"}, $extra{$way};
 }
-my ($worst) = sort { $b <=> $a } @extra;
-printf "the hook's extra cost per session: %.1f ms (target: at most 20 ms)\n",
-    $worst;
+printf "loading the hook (each binkd -p anew, a daemon once): %.1f ms\n",
+    $median{load};
+printf "the hook's extra cost per session: %.1f ms inbound, %.1f ms outbound "
+       . "(%.1f ms without the load); target: at most 20 ms\n",
+    $extra{in}, $extra{out}, $extra{out} - $median{load};
 printf "the floor, horax-gate, horax-session and horax run by hand: %.1f ms\n",
     $median{floor};
 printf "load average at the end: %s\n",

@@ -324,17 +324,22 @@ sub CollectProgram {
       $look_after = $kLookAfter if $look_after > $kLookAfter;
     }
   }
-  # Between the end of the output and the end of the program lies little:
-  # short pauses, growing, up to the deadline.
+  # Between the end of the output and the end of the program lies its exit,
+  # a few milliseconds at most: pauses of up to a millisecond for the first
+  # tenth of a second, then growing (a program that closed its output and
+  # goes on), up to the deadline.
+  my $closed = Time::HiRes::time();
   my $pause = 0.0002;
   while (1) {
     my $status = Reap($child);
     return $status if defined $status;
-    my $left = $deadline - Time::HiRes::time();
+    my $now = Time::HiRes::time();
+    my $left = $deadline - $now;
     return undef if $left <= 0;
     Time::HiRes::sleep($pause < $left ? $pause : $left);
+    my $longest = $now - $closed < 0.1 ? 0.001 : $kLongestPause;
     $pause *= 2;
-    $pause = $kLongestPause if $pause > $kLongestPause;
+    $pause = $longest if $pause > $longest;
   }
 }
 
