@@ -245,14 +245,14 @@ sub SpawnProgram {
     };
     POSIX::_exit(127);
   }
-  my $why = "cannot fork: $!";
-  close $null;
-  close $writer;
   if (!defined $pid) {
-    close $reader;
+    my $why = "cannot fork: $!";
+    close $_ for $null, $writer, $reader;
     POSIX::sigprocmask($set_mask, $old_mask);
     return (undef, $why);
   }
+  close $null;
+  close $writer;
   return { name => $name, pid => $pid, reader => $reader, open => 1,
            output => '', old_mask => $old_mask };
 }
