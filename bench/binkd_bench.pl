@@ -47,6 +47,8 @@ END {
   }
 }
 $SIG{INT} = $SIG{TERM} = $SIG{HUP} = sub { exit 2 };
+# A reader of the output that goes away must not end the run before END.
+$SIG{PIPE} = 'IGNORE';
 my $limit = 60 + 4 * $calls * 10;
 $SIG{ALRM} = sub { die "the benchmark ran out of its $limit seconds\n" };
 alarm $limit;

@@ -33,6 +33,8 @@ END {
   }
 }
 $SIG{INT} = $SIG{TERM} = $SIG{HUP} = sub { exit 2 };
+# A reader of the output that goes away must not end the run before END.
+$SIG{PIPE} = 'IGNORE';
 $SIG{ALRM} = sub { die "the binkd test ran out of its 120 seconds\n" };
 alarm 120;
 
