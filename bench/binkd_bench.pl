@@ -9,9 +9,7 @@
 # call is a `binkd -p`, which loads the hook anew; what that load costs is
 # measured apart: a binkd that runs as a daemon loads the hook once.
 #   perl bench/binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]
-# (make bench-binkd). A session ends, for the caller, when its poll has
-# ended and the called node's binkd has logged the end of the session's
-# process, after the hooks.
+# (make bench-binkd).
 use strict;
 use warnings;
 
@@ -167,28 +165,52 @@ sub StartServer {
 }
 
 # One call of `caller` to `address`, which `server` answers: the seconds
-# from its start until the poll has ended and the server has logged the end
-# of the session.
+# from its start until the poll has ended. binkd -p ends when its session
+# has, and a session ends when the called node closes the line, which it
+# does after its hooks: the end of the poll's output (select wakes at once)
+# is the end of the session on both sides. Then, not timed, the server's
+# log is waited for: it tells the end of the session's process.
 sub TimedCall {
   my ($caller, $address, $server) = @_;
   my $before = EndedSessions($server);
-  my $size = -s $server->{log};
+  pipe(my $reader, my $writer) or die "pipe: $!";
   my $started = Time::HiRes::time();
-  my $pid = StartProcess("$caller->{dir}/stdout", $binkd, '-q', '-p', '-P',
-                         $address, $caller->{cfg});
-  my ($poll_done, $session_done) = (0, 0);
-  my $deadline = $started + 20;
-  while (!$poll_done || !$session_done) {
-    die "a call of $caller->{name} did not end within 20 seconds\n"
-        if Time::HiRes::time() >= $deadline;
-    $poll_done ||= Ended($pid);
-    if (!$session_done && -s $server->{log} != $size) {
-      $size = -s $server->{log};
-      $session_done = EndedSessions($server) > $before;
-    }
-    Time::HiRes::sleep(0.0005) unless $poll_done && $session_done;
+  my $pid = fork();
+  die "fork: $!" unless defined $pid;
+  if ($pid == 0) {
+    POSIX::setpgid(0, 0);
+    POSIX::dup2(fileno($writer), 1);
+    POSIX::dup2(fileno($writer), 2);
+    { exec { $binkd } $binkd, '-q', '-p', '-P', $address, $caller->{cfg} }
+    POSIX::_exit(127);
   }
-  return Time::HiRes::time() - $started;
+  POSIX::setpgid($pid, $pid);
+  $running{$pid} = "binkd -p of $caller->{name}";
+  close $writer;
+  my $deadline = $started + 20;
+  my $bits = '';
+  vec($bits, fileno($reader), 1) = 1;
+  while (1) {
+    my $left = $deadline - Time::HiRes::time();
+    die "a call of $caller->{name} did not end within 20 seconds\n"
+        if $left <= 0;
+    my $ready = select(my $readable = $bits, undef, undef, $left);
+    next if $ready == 0 || ($ready < 0 && $!{EINTR});
+    last if $ready < 0 || !sysread($reader, my $chunk, 4096);
+  }
+  until (Ended($pid)) {
+    die "binkd -p of $caller->{name} did not end\n"
+        if Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.0002);
+  }
+  my $took = Time::HiRes::time() - $started;
+  close $reader;
+  until (EndedSessions($server) > $before) {
+    die "$server->{name} did not log the end of the session\n"
+        if Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.005);
+  }
+  return $took;
 }
 
 sub Median {
@@ -248,16 +270,23 @@ sub ProgramsByHand {
   return Time::HiRes::time() - $started;
 }
 
-# What loading the hook costs a fresh perl: each `binkd -p` loads it anew
-# (a binkd that runs as a daemon loads it once); seconds.
+# What loading the hook costs binkd: each `binkd -p` loads it anew (a
+# binkd that runs as a daemon loads it once). binkd -n reads its
+# configuration, the hook with it, and ends; seconds.
 sub HookLoad {
   my %took;
-  for my $code ('1', 'sub Log {} do $ARGV[0] or die') {
+  for my $kind (qw(hooked bare)) {
     my $started = Time::HiRes::time();
-    system($^X, '-e', $code, $hook) == 0 or die "perl cannot load $hook\n";
-    $took{$code} = Time::HiRes::time() - $started;
+    my $pid = StartProcess("$root/load.out", $binkd, '-q', '-n',
+                           $node{$kind}{cfg});
+    my $deadline = $started + 20;
+    until (Ended($pid)) {
+      die "binkd -n did not end\n" if Time::HiRes::time() >= $deadline;
+      Time::HiRes::sleep(0.0002);
+    }
+    $took{$kind} = Time::HiRes::time() - $started;
   }
-  return $took{'sub Log {} do $ARGV[0] or die'} - $took{'1'};
+  return $took{hooked} - $took{bare};
 }
 
 my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare floor load);
