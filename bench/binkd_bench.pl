@@ -165,14 +165,14 @@ sub StartServer {
 }
 
 # One call of `caller` to `address`, which `server` answers: the seconds
-# from its start until the poll has ended. binkd -p ends when its session
-# has, and a session ends when the called node closes the line, which it
-# does after its hooks: the end of the poll's output (select wakes at once)
-# is the end of the session on both sides. Then, not timed, the server's
-# log is waited for: it tells the end of the session's process.
+# from its start until both the poll has ended and the server has logged
+# the end of the session's process, which comes after its hooks (the
+# caller's poll may end before them). The end of the poll's output wakes
+# select at once; the server's log is looked at every half millisecond.
 sub TimedCall {
   my ($caller, $address, $server) = @_;
   my $before = EndedSessions($server);
+  my $size = -s $server->{log};
   pipe(my $reader, my $writer) or die "pipe: $!";
   my $started = Time::HiRes::time();
   my $pid = fork();
@@ -190,27 +190,25 @@ sub TimedCall {
   my $deadline = $started + 20;
   my $bits = '';
   vec($bits, fileno($reader), 1) = 1;
-  while (1) {
-    my $left = $deadline - Time::HiRes::time();
+  my ($output_open, $poll_done, $session_done) = (1, 0, 0);
+  while (!$poll_done || !$session_done) {
     die "a call of $caller->{name} did not end within 20 seconds\n"
-        if $left <= 0;
-    my $ready = select(my $readable = $bits, undef, undef, $left);
-    next if $ready == 0 || ($ready < 0 && $!{EINTR});
-    last if $ready < 0 || !sysread($reader, my $chunk, 4096);
-  }
-  until (Ended($pid)) {
-    die "binkd -p of $caller->{name} did not end\n"
         if Time::HiRes::time() >= $deadline;
-    Time::HiRes::sleep(0.0002);
+    if ($output_open) {
+      my $ready = select(my $readable = $bits, undef, undef, 0.0005);
+      $output_open = 0
+          if $ready > 0 && !sysread($reader, my $chunk, 4096);
+    } else {
+      $poll_done ||= Ended($pid);
+      Time::HiRes::sleep($poll_done ? 0.0005 : 0.0002);
+    }
+    if (!$session_done && -s $server->{log} != $size) {
+      $size = -s $server->{log};
+      $session_done = EndedSessions($server) > $before;
+    }
   }
-  my $took = Time::HiRes::time() - $started;
   close $reader;
-  until (EndedSessions($server) > $before) {
-    die "$server->{name} did not log the end of the session\n"
-        if Time::HiRes::time() >= $deadline;
-    Time::HiRes::sleep(0.005);
-  }
-  return $took;
+  return Time::HiRes::time() - $started;
 }
 
 sub Median {
