@@ -3,13 +3,18 @@
 # between two nodes on 127.0.0.1, each way, alternating between a node with
 # the hook (horax-gate at login, horax-session and horax after the session)
 # and the same node without it. Prints the median wall time of a session
-# each way, with and without the hook, and the hook's extra cost; and, as
-# the floor of that cost, the time of the three programs run one after the
-# other by a plain fork, exec and wait, in the same rounds. Each outbound
-# call is a `binkd -p`, which loads the hook anew; what that load costs is
-# measured apart: a binkd that runs as a daemon loads the hook once.
+# each way, with and without the hook, and the hook's extra cost; and, in
+# the same rounds, the floor of that cost, the three programs run one after
+# the other by a plain fork, exec and wait. Each outbound call is a
+# `binkd -p`, which loads the hook anew; what that load costs is measured
+# apart: a binkd that runs as a daemon loads the hook once.
 #   perl bench/binkd_bench.pl SOURCE_DIR PROGRAMS_DIR [CALLS]
 # (make bench-binkd).
+#
+# A session ends when both the poll has ended and the called node's binkd
+# has logged the end of the session's process, which comes after its hooks.
+# The servers log into FIFOs that the benchmark reads: every wait is a
+# select on the poll's output and the logs, which wakes when either comes.
 use strict;
 use warnings;
 
@@ -51,6 +56,10 @@ my $limit = 60 + 4 * $calls * 10;
 $SIG{ALRM} = sub { die "the benchmark ran out of its $limit seconds\n" };
 alarm $limit;
 
+# --- processes -----------------------------------------------------------
+
+# Starts the program in a process group of its own, its output into the
+# file, or into the handle of a pipe's writing end.
 sub StartProcess {
   my ($output, @argv) = @_;
   my $pid = fork();
@@ -59,7 +68,11 @@ sub StartProcess {
     eval {
       POSIX::setpgid(0, 0);
       open STDIN, '<', '/dev/null';
-      open STDOUT, '>>', $output;
+      if (ref $output) {
+        open STDOUT, '>&', $output;
+      } else {
+        open STDOUT, '>>', $output;
+      }
       open STDERR, '>&', \*STDOUT;
       exec { $argv[0] } @argv;
     };
@@ -79,22 +92,27 @@ sub Ended {
   return 1;
 }
 
+# Waits up to `seconds` for the process to end, in short pauses: it is
+# ending.
+sub WaitEnded {
+  my ($pid, $seconds) = @_;
+  my $deadline = Time::HiRes::time() + $seconds;
+  until (Ended($pid)) {
+    return 0 if Time::HiRes::time() >= $deadline;
+    Time::HiRes::sleep(0.0002);
+  }
+  return 1;
+}
+
 sub StopProcess {
   my ($pid) = @_;
   return unless exists $running{$pid};
   kill 'TERM', -$pid;
   kill 'TERM', $pid;
-  my $deadline = Time::HiRes::time() + 2;
-  until (Ended($pid)) {
-    if (Time::HiRes::time() >= $deadline) {
-      kill 'KILL', -$pid;
-      kill 'KILL', $pid;
-      $deadline = Time::HiRes::time() + 5;
-      Time::HiRes::sleep(0.01) until Ended($pid) || Time::HiRes::time() >= $deadline;
-      return;
-    }
-    Time::HiRes::sleep(0.01);
-  }
+  return if WaitEnded($pid, 2);
+  kill 'KILL', -$pid;
+  kill 'KILL', $pid;
+  WaitEnded($pid, 5);
 }
 
 sub FreePort {
@@ -122,15 +140,11 @@ sub WriteFile {
   close $out or die "$name: $!";
 }
 
-# How many sessions the server's binkd has seen end: it logs the exit code
-# of each session's process, after the hooks.
-sub EndedSessions {
-  my ($server) = @_;
-  my $text = ReadFile($server->{log}) // '';
-  return scalar(() = $text =~ /\[$server->{pid}\] rc\(\d+\)=/g);
-}
+# --- nodes and their logs ------------------------------------------------
 
-# A binkd node: address, port (listens there when given), links
+my @servers;  # the nodes whose binkd runs as a server, logging into a FIFO
+
+# A binkd node: address, port (a server there when given), links
 # ([address, port]), horax (the hook's perl-var values).
 sub MakeNode {
   my ($name, %n) = @_;
@@ -149,66 +163,79 @@ sub MakeNode {
   }
   WriteFile("$dir/binkd.cfg", join('', map { "$_\n" } @cfg));
   return { %n, name => $name, dir => $dir, cfg => "$dir/binkd.cfg",
-           log => "$dir/binkd.log" };
+           log => "$dir/binkd.log", text => '' };
 }
 
+# Waits up to `seconds` for the handle (if any) or a server's log to have
+# something to read; reads what the logs have. Returns true when the
+# handle is readable.
+sub WaitForOutput {
+  my ($handle, $seconds) = @_;
+  my $bits = '';
+  vec($bits, fileno($_->{log_fifo}), 1) = 1 for @servers;
+  vec($bits, fileno($handle), 1) = 1 if $handle;
+  my $ready = select(my $readable = $bits, undef, undef, $seconds);
+  return 0 if $ready <= 0;
+  for my $server (@servers) {
+    next unless vec($readable, fileno($server->{log_fifo}), 1);
+    sysread($server->{log_fifo}, $server->{text}, 65536,
+            length $server->{text});
+  }
+  return $handle && vec($readable, fileno($handle), 1);
+}
+
+# How many sessions the server's binkd has seen end: it logs the exit code
+# of each session's process, after the hooks.
+sub EndedSessions {
+  my ($server) = @_;
+  return scalar(() = $server->{text} =~ /\[$server->{pid}\] rc\(\d+\)=/g);
+}
+
+# Runs the node's binkd as a server, its log a FIFO read here (held open
+# for reading and writing, so that binkd never waits to open it).
 sub StartServer {
   my ($node) = @_;
+  POSIX::mkfifo($node->{log}, 0600) or die "mkfifo $node->{log}: $!";
+  open($node->{log_fifo}, '+<', $node->{log}) or die "$node->{log}: $!";
+  push @servers, $node;
   $node->{pid} = StartProcess("$node->{dir}/stdout", $binkd, '-q', '-s',
                               $node->{cfg});
   my $deadline = Time::HiRes::time() + 10;
-  until ((ReadFile($node->{log}) // '') =~ /servmgr listen on/) {
-    die "binkd of $node->{name} did not start\n"
-        if Time::HiRes::time() >= $deadline;
-    Time::HiRes::sleep(0.02);
+  until ($node->{text} =~ /servmgr listen on/) {
+    my $left = $deadline - Time::HiRes::time();
+    die "binkd of $node->{name} did not start\n" if $left <= 0;
+    WaitForOutput(undef, $left);
   }
 }
 
 # One call of `caller` to `address`, which `server` answers: the seconds
 # from its start until both the poll has ended and the server has logged
-# the end of the session's process, which comes after its hooks (the
-# caller's poll may end before them). The end of the poll's output wakes
-# select at once; the server's log is looked at every half millisecond.
+# the end of the session's process (the caller's poll may end before the
+# server's hooks do).
 sub TimedCall {
   my ($caller, $address, $server) = @_;
+  WaitForOutput(undef, 0);
   my $before = EndedSessions($server);
-  my $size = -s $server->{log};
   pipe(my $reader, my $writer) or die "pipe: $!";
   my $started = Time::HiRes::time();
-  my $pid = fork();
-  die "fork: $!" unless defined $pid;
-  if ($pid == 0) {
-    POSIX::setpgid(0, 0);
-    POSIX::dup2(fileno($writer), 1);
-    POSIX::dup2(fileno($writer), 2);
-    { exec { $binkd } $binkd, '-q', '-p', '-P', $address, $caller->{cfg} }
-    POSIX::_exit(127);
-  }
-  POSIX::setpgid($pid, $pid);
-  $running{$pid} = "binkd -p of $caller->{name}";
+  my $pid = StartProcess($writer, $binkd, '-q', '-p', '-P', $address,
+                         $caller->{cfg});
   close $writer;
   my $deadline = $started + 20;
-  my $bits = '';
-  vec($bits, fileno($reader), 1) = 1;
-  my ($output_open, $poll_done, $session_done) = (1, 0, 0);
-  while (!$poll_done || !$session_done) {
+  my $output_open = 1;
+  until (!$output_open && EndedSessions($server) > $before) {
+    my $left = $deadline - Time::HiRes::time();
     die "a call of $caller->{name} did not end within 20 seconds\n"
-        if Time::HiRes::time() >= $deadline;
-    if ($output_open) {
-      my $ready = select(my $readable = $bits, undef, undef, 0.0005);
-      $output_open = 0
-          if $ready > 0 && !sysread($reader, my $chunk, 4096);
-    } else {
-      $poll_done ||= Ended($pid);
-      Time::HiRes::sleep($poll_done ? 0.0005 : 0.0002);
-    }
-    if (!$session_done && -s $server->{log} != $size) {
-      $size = -s $server->{log};
-      $session_done = EndedSessions($server) > $before;
+        if $left <= 0;
+    if (WaitForOutput($output_open ? $reader : undef, $left)) {
+      $output_open = sysread($reader, my $chunk, 4096);
     }
   }
+  WaitEnded($pid, $deadline - Time::HiRes::time())
+      or die "binkd -p of $caller->{name} did not end\n";
+  my $took = Time::HiRes::time() - $started;
   close $reader;
-  return Time::HiRes::time() - $started;
+  return $took;
 }
 
 sub Median {
@@ -217,6 +244,8 @@ sub Median {
   return @sorted % 2 ? $sorted[$middle]
                      : ($sorted[$middle - 1] + $sorted[$middle]) / 2;
 }
+
+# --- the nodes -----------------------------------------------------------
 
 # HORAX's node: the example node, its history file in it.
 my $horax = "$root/horax";
@@ -242,8 +271,10 @@ for my $kind (qw(hooked bare)) {
 }
 StartServer($node{$_}) for qw(hooked bare theirs);
 
-# The floor: the three programs one after the other, in a copy of HORAX's
-# node; seconds.
+# --- the floor and the load ----------------------------------------------
+
+# The three programs one after the other, in a copy of HORAX's node;
+# seconds.
 my $scratch = "$root/scratch";
 make_path($scratch);
 for my $file (qw(HORAX.CTL HORAX.LIM)) {
@@ -268,26 +299,24 @@ sub ProgramsByHand {
   return Time::HiRes::time() - $started;
 }
 
-# What loading the hook costs binkd: each `binkd -p` loads it anew (a
-# binkd that runs as a daemon loads it once). binkd -n reads its
-# configuration, the hook with it, and ends; seconds.
+# What loading the hook costs binkd: binkd -n reads its configuration, the
+# hook with it, and ends; seconds, with the hook less without it.
 sub HookLoad {
   my %took;
   for my $kind (qw(hooked bare)) {
     my $started = Time::HiRes::time();
     my $pid = StartProcess("$root/load.out", $binkd, '-q', '-n',
                            $node{$kind}{cfg});
-    my $deadline = $started + 20;
-    until (Ended($pid)) {
-      die "binkd -n did not end\n" if Time::HiRes::time() >= $deadline;
-      Time::HiRes::sleep(0.0002);
-    }
+    WaitForOutput(undef, 0.001) until Ended($pid);
     $took{$kind} = Time::HiRes::time() - $started;
   }
   return $took{hooked} - $took{bare};
 }
 
-my %times = map { $_ => [] } qw(in-hooked in-bare out-hooked out-bare floor load);
+# --- the rounds ----------------------------------------------------------
+
+my %times = map { $_ => [] }
+    qw(in-hooked in-bare out-hooked out-bare floor load);
 for my $round (1 .. $calls) {
   # Alternating, and in turn which one goes first.
   my @kinds = $round % 2 ? qw(hooked bare) : qw(bare hooked);
