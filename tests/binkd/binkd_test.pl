@@ -844,31 +844,35 @@ subtest 'the monthly job: no RESET unless the table and the log are kept' => sub
   ok(defined $script, "the README has the script horax-month") or return;
   WriteFile("$case/horax-month", $script);
   my %jobs = (
-      'horax.cron' => sub { ('/bin/sh', '-c', $cron =~ s{/var/lib/ftn/horax}{$_[0]}gr) },
+      'horax.cron' => sub {
+        ('/bin/sh', '-c', $cron =~ s{/var/lib/ftn/horax}{$_[0]}gr);
+      },
       'horax-month' => sub { ('/bin/sh', "$case/horax-month", $_[0]) },
   );
   my $month = POSIX::strftime('%Y-%m', localtime(time - 86400));
+  # [what, what is done to the node first, whether RESET is to run]
   my @cases = (
       ['STAT fails', sub { make_path("$_[0]/HORAX.STA") }, 0],
-      ['last month is kept already', sub { WriteFile("$_[0]/stat-$month.sta", '') }, 0],
+      ['last month is kept already',
+       sub { WriteFile("$_[0]/stat-$month.sta", '') }, 0],
       ['all is well', sub {}, 1],
   );
   for my $job (sort keys %jobs) {
     for my $c (@cases) {
       my ($what, $prepare, $resets) = @$c;
       (my $name = "$job $what") =~ s/\W+/-/g;
-      my $horax = MakeHoraxNode(NewCase($name), in_node => 1,
-                                rules => ['LIST OVER.LST', 'LIMITALL ALL -1']);
-      my $node = $horax->{node};
-      my $setup = StartProcess("$node/../setup.out", '/bin/sh', '-c',
+      my $dir = NewCase($name);
+      my $node = MakeHoraxNode($dir, in_node => 1,
+          rules => ['LIST OVER.LST', 'LIMITALL ALL -1'])->{node};
+      my $setup = StartProcess("$dir/setup.out", '/bin/sh', '-c',
           "cd '$node' && horax-session 'T-HIST.\$01' 2:5020/1 5 in && horax 1");
       is(WaitProcess($setup, 20), 0, "$job, $what: a session accounted")
-          or diag(ReadFile("$node/../setup.out"));
+          or diag(ReadFile("$dir/setup.out"));
       my $totals = ReadFile("$node/HORAX.DAT");
       $prepare->($node);
-      my $run = StartProcess("$node/../job.out", $jobs{$job}->($node));
+      my $run = StartProcess("$dir/job.out", $jobs{$job}->($node));
       my $status = WaitProcess($run, 20);
-      my $said = ReadFile("$node/../job.out") // '';
+      my $said = ReadFile("$dir/job.out") // '';
       if ($resets) {
         is($status, 0, "$job, $what: ends with 0") or diag($said);
         ok(!-e "$node/HORAX.DAT" && !-e "$node/OVER.LST",
@@ -877,7 +881,7 @@ subtest 'the monthly job: no RESET unless the table and the log are kept' => sub
            "$job, $what: the table and the log are kept");
       } else {
         isnt($status, 0, "$job, $what: fails");
-        like($said, qr/\S/, "$job, $what: says so");
+        like($said, qr/HORAX\.DAT is kept/, "$job, $what: says so");
         is(ReadFile("$node/HORAX.DAT"), $totals,
            "$job, $what: HORAX.DAT is kept");
         ok(-e "$node/OVER.LST", "$job, $what: no RESET");
