@@ -1,11 +1,11 @@
 # horax.pl - binkd's Perl hooks for HORAX.
 #
 # After every session binkd runs, the session is written into HORAX's
-# history file with horax-session and accounted with "horax TASK"; after
-# every login, horax-gate decides whether an address the node enforces a
-# list for is over its limit, and such a session is refused with the reason
-# "time limit reached". Nothing in this file needs editing: binkd.cfg
-# configures it with perl-var lines (see horax.inc beside this file):
+# history file with horax-session and handed to "horax TASK"; after every
+# login, horax-gate decides whether an address the node enforces a list for
+# is over its limit, and such a session is refused with the reason "time
+# limit reached". Nothing in this file needs editing: binkd.cfg configures
+# it with perl-var lines (see horax.inc beside this file):
 #
 #   perl-hooks /usr/share/horax/binkd/horax.pl
 #   perl-strict
@@ -16,25 +16,36 @@
 #   perl-var horax-task 1                    HORAX's task number, 0 to 255
 #   perl-var horax-lists OVER.LST,FREE.LST   the lists to enforce, with
 #                                            commas (default: none)
-#   perl-var horax-timeout 30                seconds each program may take
+#   perl-var horax-timeout 30                seconds horax-gate and
+#                                            horax-session may take; horax
+#                                            gets 60 more (it waits up to 60
+#                                            seconds for the node directory)
 #
-# What is accounted: exactly one address per session that got past the
-# login. For a call we made, the node we called; for an inbound session
-# the first address the remote presented that has a password in binkd's
-# node list, and only when the session was password-protected. A session
-# refused here is not accounted; a session that failed after the login is.
+# What is written: every session that got past the login, with exactly
+# one address. For a call we made, the node we called; for an inbound
+# session the first address the remote presented that has a password in
+# binkd's node list, and only when the session was password-protected. A
+# session refused here is not written; a session that failed after the
+# login is. horax then accounts it as the rules of HORAX.LIM say, which may
+# be not at all; HORAX's log tells.
+#
+# Checked at login: every address the remote presented, and the node we
+# called, in one run of horax-gate; a remote that presents more than 256
+# addresses is refused unchecked.
 #
 # Failures leave the node open: when a program cannot be started, fails or
 # runs out of time, the session goes on (or stays unaccounted) and binkd's
 # log says why.
 #
 # Unix only: programs are started with fork and exec, never through a
-# shell, each with a time bound after which it is ended.
+# shell, each with a time bound after which it is ended (TERM, then KILL).
+# The hook waits for a program's output to end and then for the program,
+# never longer than its bound; it costs what the programs take to run.
 
 use strict;
 use warnings;
 
-use Fcntl qw(:flock O_CREAT O_RDWR);
+use Fcntl qw(:flock O_CREAT O_NOCTTY O_NOFOLLOW O_NONBLOCK O_RDONLY O_RDWR);
 use POSIX ();
 use Time::HiRes ();
 
@@ -50,7 +61,13 @@ my $refused = 0;   # after_handshake refused the session
 my $kLockName = 'horax-binkd.lock';
 my $kOutputKept = 2000;    # bytes of a program's output kept for the log
 my $kMaxDosName = 79;      # HORAX reads only this much of a file name
-my $kMaxAddresses = 32;    # addresses handed to horax-gate at most
+my $kMaxPresented = 256;   # addresses a remote may present to be checked
+my $kNodeLockWait = 60;    # seconds horax waits for the node directory
+my $kTermGrace = 2;        # seconds between TERM and KILL
+my $kKillWait = 2;         # seconds a killed program is waited for
+my $kLookAfter = 1;        # seconds between looks at a program whose
+                           # output another process holds open
+my $kLongestPause = 0.05;  # seconds between tries of a lock or a wait
 
 # binkd's log levels: 1 errors, 2 what a session leads to, 3 details.
 sub Note {
@@ -93,9 +110,22 @@ sub Settings {
   return \%s;
 }
 
-# The address as zone:net/node[.point] when it has exactly that shape (a
-# domain behind "@" is dropped) with every number up to 65535; undef for
-# anything else.
+# Seconds the program may run: horax waits for the node directory first.
+sub TimeBound {
+  my ($s, $name) = @_;
+  return $name eq 'horax' ? $s->{timeout} + $kNodeLockWait : $s->{timeout};
+}
+
+# The longest a program can hold the hook: its bound, TERM's grace and the
+# wait after KILL.
+sub LongestRun {
+  my ($s, $name) = @_;
+  return TimeBound($s, $name) + $kTermGrace + $kKillWait;
+}
+
+# The address as zone:net/node.point when it has exactly the shape
+# zone:net/node[.point] (a domain behind "@" is dropped) with every number
+# up to 65535; undef for anything else.
 sub StrictAddress {
   my ($text) = @_;
   return undef unless defined $text;
@@ -104,11 +134,12 @@ sub StrictAddress {
   for my $number ($1, $2, $3, $4) {
     return undef if defined $number && $number > 65535;
   }
-  return defined $4 ? "$1:$2/$3.$4" : "$1:$2/$3";
+  return "$1:$2/$3." . (defined $4 ? $4 : 0);
 }
 
 sub HasPassword {
   my ($address) = @_;
+  return 0 unless defined $address;
   return 0 unless exists $node{$address} && ref $node{$address} eq 'HASH';
   my $password = $node{$address}{pwd};
   return defined $password && $password ne '' && $password ne '-';
@@ -133,105 +164,230 @@ sub ChargedAddress {
   return (undef, 'the remote presented no usable address with a password');
 }
 
-# Ends the process: TERM, a moment's grace, then KILL; collects it.
-sub EndProcess {
-  my ($pid) = @_;
-  kill 'TERM', $pid;
-  my $grace = Time::HiRes::time() + 2;
-  while (Time::HiRes::time() < $grace) {
-    return $? if waitpid($pid, POSIX::WNOHANG()) == $pid;
-    Time::HiRes::sleep(0.02);
+# The addresses to check at login, each once: those a session can be
+# charged to first (the node we called, every presented address with a
+# password), then every other presented one. The texts without the shape
+# zone:net/node[.point] are returned apart: they cannot be checked.
+sub AddressesToCheck {
+  my ($called_node) = @_;
+  my (@chargeable, @others, @unusable, %seen);
+  my @candidates = map { [$_, HasPassword($_)] } @he;
+  unshift @candidates, [$called_node, 1] if $call;
+  for my $candidate (@candidates) {
+    my ($text, $chargeable) = @$candidate;
+    my $address = StrictAddress($text);
+    if (!defined $address) {
+      push @unusable, defined $text ? $text : '(none)';
+      next;
+    }
+    next if $seen{$address}++;
+    push @{$chargeable ? \@chargeable : \@others}, $address;
   }
-  kill 'KILL', $pid;
-  waitpid($pid, 0);
-  return $?;
+  return ([@chargeable, @others], \@unusable);
 }
 
-# Runs the program of the settings' bin directory with the arguments, in
-# the node directory, without a shell, for at most the timeout. Returns
-# (exit code or undef, text): the text is the program's output, or why it
-# has no exit code.
-sub RunProgram {
+# --- running a program ---------------------------------------------------
+#
+# SpawnProgram starts it with SIGCHLD blocked, so that binkd's own handler
+# does not collect it first; CollectProgram reads its output until the end
+# of the output and then collects it, up to a deadline; EndProgram ends one
+# past its deadline; CloseProgram gives back the pipe and the signal mask.
+
+# The descriptors above 2 that this process has open: binkd's sockets and
+# files, which a program must not get. Linux lists them; elsewhere every
+# number up to 1023 is taken.
+sub OpenDescriptors {
+  opendir(my $fds, '/proc/self/fd') or return (3 .. 1023);
+  my @open = grep { /\A[0-9]+\z/ && $_ > 2 } readdir $fds;
+  closedir $fds;
+  return @open;
+}
+
+# Starts the program of the settings' bin directory with the arguments in
+# the node directory, without a shell, its output into a pipe. Returns the
+# running program, or undef and why it did not start.
+#
+# All the child needs is made before the fork: after it, every page of
+# memory the child writes is copied, which costs more than the program's
+# run, so the child only makes system calls before exec. Signals binkd
+# handles are reset by exec; those it ignores (SIGPIPE) stay ignored, which
+# changes nothing here: the pipe is read to its end.
+sub SpawnProgram {
   my ($s, $name, @args) = @_;
-  my $program = "$s->{bin}/$name";
-  return (undef, "$program is no program") unless -f $program && -x _;
+  my @argv = ("$s->{bin}/$name", @args);
+  return (undef, "$argv[0] is no program") unless -f $argv[0] && -x _;
+  my $node = $s->{node};
   pipe(my $reader, my $writer) or return (undef, "no pipe: $!");
-  # binkd's own SIGCHLD handler must not collect our child first.
-  my $chld = POSIX::SigSet->new(POSIX::SIGCHLD());
-  my $old_mask = POSIX::SigSet->new();
-  POSIX::sigprocmask(POSIX::SIG_BLOCK(), $chld, $old_mask);
-  my $pid = fork();
-  if (!defined $pid) {
-    my $why = "cannot fork: $!";
-    POSIX::sigprocmask(POSIX::SIG_SETMASK(), $old_mask);
+  my $null;
+  if (!sysopen($null, '/dev/null', O_RDONLY)) {
+    my $why = "cannot open /dev/null: $!";
+    close $reader;
+    close $writer;
     return (undef, $why);
   }
+  my ($null_fd, $out_fd) = (fileno($null), fileno($writer));
+  my @inherited = OpenDescriptors();
+  my $no_signals = POSIX::SigSet->new();
+  my $set_mask = POSIX::SIG_SETMASK();
+  my $old_mask = POSIX::SigSet->new();
+  POSIX::sigprocmask(POSIX::SIG_BLOCK(),
+                     POSIX::SigSet->new(POSIX::SIGCHLD()), $old_mask);
+  my $pid = fork();
   if ($pid == 0) {
     eval {
-      POSIX::sigprocmask(POSIX::SIG_SETMASK(), POSIX::SigSet->new());
-      for my $signal (qw(TERM INT HUP PIPE CHLD ALRM USR1 USR2)) {
-        $SIG{$signal} = 'DEFAULT';
-      }
-      chdir $s->{node} or POSIX::_exit(126);
-      open STDIN, '<', '/dev/null';
-      open STDOUT, '>&', $writer;
-      open STDERR, '>&', $writer;
-      # binkd's sockets and files stay with binkd.
-      POSIX::close($_) for 3 .. 1023;
-      exec { $program } $program, @args;
+      POSIX::sigprocmask($set_mask, $no_signals);
+      chdir $node or POSIX::_exit(126);
+      POSIX::dup2($null_fd, 0);
+      POSIX::dup2($out_fd, 1);
+      POSIX::dup2($out_fd, 2);
+      POSIX::close($_) for @inherited;
+      exec { $argv[0] } @argv;
     };
     POSIX::_exit(127);
   }
+  if (!defined $pid) {
+    my $why = "cannot fork: $!";
+    close $_ for $null, $writer, $reader;
+    POSIX::sigprocmask($set_mask, $old_mask);
+    return (undef, $why);
+  }
+  close $null;
   close $writer;
-  my $output = '';
-  my $deadline = Time::HiRes::time() + $s->{timeout};
-  my ($status, $timed_out);
-  my $open = 1;
-  while (1) {
-    if (waitpid($pid, POSIX::WNOHANG()) == $pid) {
-      $status = $?;
-      last;
-    }
-    if (Time::HiRes::time() >= $deadline) {
-      $timed_out = 1;
-      $status = EndProcess($pid);
-      last;
-    }
-    if ($open) {
-      my $bits = '';
-      vec($bits, fileno($reader), 1) = 1;
-      if (select(my $ready = $bits, undef, undef, 0.05) > 0) {
-        my $got = sysread($reader, my $chunk, 4096);
-        if ($got) {
-          $output .= $chunk if length $output < $kOutputKept;
-        } else {
-          $open = 0;
-        }
-      }
+  return { name => $name, pid => $pid, reader => $reader, open => 1,
+           output => '', old_mask => $old_mask };
+}
+
+# Collects the program when it has ended: its wait status; -1 when it is no
+# child of ours any more (somebody else collected it); undef while it runs.
+sub Reap {
+  my ($child) = @_;
+  my $got = waitpid($child->{pid}, POSIX::WNOHANG());
+  return $? if $got == $child->{pid};
+  return -1 if $got == -1 && !$!{EINTR};
+  return undef;
+}
+
+# Reads what the program wrote, without waiting; notes the end of its
+# output.
+sub ReadOutput {
+  my ($child) = @_;
+  my $got = sysread($child->{reader}, my $chunk, 4096);
+  if (!defined $got) {
+    return if $!{EINTR} || $!{EAGAIN};
+    $child->{open} = 0;
+  } elsif ($got == 0) {
+    $child->{open} = 0;
+  } elsif (length $child->{output} < $kOutputKept) {
+    $child->{output} .= $chunk;
+  }
+}
+
+# Takes what is left in the pipe of a program that has ended, without
+# waiting for the processes it may have left holding the pipe.
+sub DrainOutput {
+  my ($child) = @_;
+  my $bits = '';
+  vec($bits, fileno($child->{reader}), 1) = 1;
+  while ($child->{open} && select(my $ready = $bits, undef, undef, 0) > 0) {
+    ReadOutput($child);
+  }
+}
+
+# Waits until the program has ended or the deadline has passed: first for
+# the end of its output (select wakes at once when output comes or the pipe
+# closes), then for the program itself, which has then closed its output
+# and is ending. Returns the wait status; -1 when somebody else collected
+# it; undef when the deadline passed first.
+sub CollectProgram {
+  my ($child, $deadline) = @_;
+  my $bits = '';
+  vec($bits, fileno($child->{reader}), 1) = 1;
+  my $look_after = 0.05;
+  while ($child->{open}) {
+    my $left = $deadline - Time::HiRes::time();
+    return undef if $left <= 0;
+    my $wait = $left < $look_after ? $left : $look_after;
+    my $ready = select(my $readable = $bits, undef, undef, $wait);
+    if ($ready > 0) {
+      ReadOutput($child);
+    } elsif ($ready < 0) {
+      $child->{open} = 0 unless $!{EINTR};
     } else {
-      Time::HiRes::sleep(0.01);
+      # The output is still open: the program may have ended and left a
+      # process of its own holding it.
+      my $status = Reap($child);
+      if (defined $status) {
+        DrainOutput($child);
+        return $status;
+      }
+      $look_after *= 2;
+      $look_after = $kLookAfter if $look_after > $kLookAfter;
     }
   }
-  if ($open) {  # what is left in the pipe, without waiting for more
-    my $bits = '';
-    vec($bits, fileno($reader), 1) = 1;
-    while (select(my $ready = $bits, undef, undef, 0) > 0) {
-      my $got = sysread($reader, my $chunk, 4096);
-      last unless $got;
-      $output .= $chunk if length $output < $kOutputKept;
-    }
+  # Between the end of the output and the end of the program lies its exit,
+  # a few milliseconds at most: pauses of up to a millisecond for the first
+  # tenth of a second, then growing (a program that closed its output and
+  # goes on), up to the deadline.
+  my $closed = Time::HiRes::time();
+  my $pause = 0.0002;
+  while (1) {
+    my $status = Reap($child);
+    return $status if defined $status;
+    my $now = Time::HiRes::time();
+    my $left = $deadline - $now;
+    return undef if $left <= 0;
+    Time::HiRes::sleep($pause < $left ? $pause : $left);
+    my $longest = $now - $closed < 0.1 ? 0.001 : $kLongestPause;
+    $pause *= 2;
+    $pause = $longest if $pause > $longest;
   }
-  close $reader;
-  POSIX::sigprocmask(POSIX::SIG_SETMASK(), $old_mask);
-  $output = substr($output, 0, $kOutputKept);
-  $output =~ s/\s+\z//;
-  return (undef, "$name ran out of its $s->{timeout} seconds and was ended")
-      if $timed_out;
+}
+
+# Ends a program that ran out of its time: TERM, a grace, then KILL, and
+# waits a bounded time for it to go. Returns its wait status (-1 or undef
+# as CollectProgram) and how it ended.
+sub EndProgram {
+  my ($child) = @_;
+  kill 'TERM', $child->{pid};
+  my $status = CollectProgram($child, Time::HiRes::time() + $kTermGrace);
+  return ($status, 'it was ended') if defined $status;
+  kill 'KILL', $child->{pid};
+  $status = CollectProgram($child, Time::HiRes::time() + $kKillWait);
+  return ($status, 'it ignored TERM and was killed') if defined $status;
+  return (undef, "it did not end when killed and was left behind "
+                 . "(pid $child->{pid})");
+}
+
+sub CloseProgram {
+  my ($child) = @_;
+  close $child->{reader};
+  POSIX::sigprocmask(POSIX::SIG_SETMASK(), $child->{old_mask});
+}
+
+# Runs the program of the settings' bin directory with the arguments, in
+# the node directory, for at most its time bound. Returns (exit code or
+# undef, text): the text is the program's output, or why it has no exit
+# code.
+sub RunProgram {
+  my ($s, $name, @args) = @_;
+  my ($child, $why) = SpawnProgram($s, $name, @args);
+  return (undef, $why) unless $child;
+  my $seconds = TimeBound($s, $name);
+  my $status = CollectProgram($child, Time::HiRes::time() + $seconds);
+  my $ended;
+  ($status, $ended) = EndProgram($child) unless defined $status;
+  CloseProgram($child);
+  return (undef, "$name ran out of its $seconds seconds; $ended")
+      if defined $ended;
+  return (undef, "$name ended unseen: another handler collected it")
+      if $status == -1;
   return (undef, "$name ended by signal " . ($status & 127))
       if $status & 127;
   my $code = $status >> 8;
   return (undef, "$name could not be started in $s->{node}")
       if $code == 126 || $code == 127;  # no such directory, exec failed
+  my $output = substr($child->{output}, 0, $kOutputKept);
+  $output =~ s/\s+\z//;
   return ($code, $output);
 }
 
@@ -247,6 +403,42 @@ sub LastLine {
   my ($output) = @_;
   my @lines = grep { /\S/ } split /\r?\n/, $output;
   return @lines ? $lines[-1] : '(no output)';
+}
+
+# Opens the lock file without following a link, creating it (mode 0660,
+# less what the umask takes), and locks it, trying at once and then after
+# growing pauses for up to `seconds`. Returns the handle, or undef and why.
+sub TakeLock {
+  my ($file, $seconds) = @_;
+  my $lock;
+  if (!sysopen($lock, $file,
+               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0660)) {
+    return (undef, "$file is a symbolic link, which is not followed")
+        if $!{ELOOP};
+    return (undef, "cannot open $file: $!");
+  }
+  if (!-f $lock) {
+    close $lock;
+    return (undef, "$file is no plain file");
+  }
+  my $deadline = Time::HiRes::time() + $seconds;
+  my $pause = 0.001;
+  until (flock($lock, LOCK_EX | LOCK_NB)) {
+    if (!$!{EWOULDBLOCK} && !$!{EINTR}) {
+      my $why = "cannot lock $file: $!";
+      close $lock;
+      return (undef, $why);
+    }
+    my $left = $deadline - Time::HiRes::time();
+    if ($left <= 0) {
+      close $lock;
+      return (undef, "$file stayed locked for $seconds seconds");
+    }
+    Time::HiRes::sleep($pause < $left ? $pause : $left);
+    $pause *= 2;
+    $pause = $kLongestPause if $pause > $kLongestPause;
+  }
+  return ($lock);
 }
 
 sub on_call {
@@ -266,32 +458,28 @@ sub after_handshake {
   $refused = 0;
   my $s = Settings() or return '';
   return '' unless @{$s->{lists}};
-  # Every address the remote presented that has the strict shape, and the
-  # node we called: an address over its limit gets in neither behind
-  # another AKA nor without its password.
-  my (@check, %seen);
-  for my $candidate (($call ? ($called) : ()), @he) {
-    my $address = StrictAddress($candidate);
-    if (!defined $address) {
-      my $shown = defined $candidate ? substr($candidate, 0, 40) : '(none)';
-      Note(3, "not checked: $shown has not the shape zone:net/node[.point]");
-      next;
-    }
-    push @check, $address unless $seen{$address}++;
+  # An address over its limit gets in neither behind other AKAs nor
+  # without its password: every presented address is checked, and the
+  # node we called.
+  if (@he > $kMaxPresented) {
+    $refused = 1;
+    Note(2, 'refused: the remote presented ' . scalar(@he)
+         . " addresses, more than the $kMaxPresented that are checked");
+    return 'too many addresses';
   }
-  if (@check > $kMaxAddresses) {
-    Note(2, "checking the first $kMaxAddresses of " . scalar(@check)
-         . ' addresses');
-    splice @check, $kMaxAddresses;
+  my ($check, $unusable) = AddressesToCheck($called);
+  for my $text (@$unusable) {
+    Note(3, 'not checked: ' . substr($text, 0, 40)
+         . ' has not the shape zone:net/node[.point]');
   }
-  if (!@check) {
+  if (!@$check) {
     Note(2, 'no address to check against the lists; let in');
     return '';
   }
   my ($code, $output) =
-      RunProgram($s, 'horax-gate', @{$s->{lists}}, '--', @check);
+      RunProgram($s, 'horax-gate', @{$s->{lists}}, '--', @$check);
   if (defined $code && $code == 0) {
-    Note(3, "let in: @check");
+    Note(3, "let in: @$check");
     return '';
   }
   if (defined $code && $code == 1) {
@@ -326,36 +514,29 @@ sub after_session {
     Note(2, "${direction}bound session of $seconds s not accounted: $why");
     return;
   }
+  my $session = "${direction}bound session of $seconds s with $address";
   my $s = Settings() or return;
   my $history = sprintf("%s/T-HIST.\$%02d", $s->{history}, $s->{task});
   if (length $history > $kMaxDosName) {
-    Note(1, "not accounted: the history file $history is longer than "
-         . "$kMaxDosName characters");
+    Note(1, "$session not accounted: the history file $history is longer "
+         . "than $kMaxDosName characters");
     return;
   }
 
   # Appending and accounting are one step: horax accounts the newest
-  # record, so no other session may append between the two.
-  my $lock_file = "$s->{history}/$kLockName";
-  my $lock;
-  if (!sysopen($lock, $lock_file, O_RDWR | O_CREAT, 0666)) {
-    Note(1, "not accounted: cannot open $lock_file: $!");
+  # record, so no other session may append between the two. The lock is
+  # waited for as long as another session can hold it.
+  my ($lock, $lock_problem) =
+      TakeLock("$s->{history}/$kLockName",
+               LongestRun($s, 'horax-session') + LongestRun($s, 'horax'));
+  if (!$lock) {
+    Note(1, "$session not accounted: $lock_problem");
     return;
-  }
-  my $deadline = Time::HiRes::time() + $s->{timeout};
-  until (flock($lock, LOCK_EX | LOCK_NB)) {
-    if (Time::HiRes::time() >= $deadline) {
-      Note(1, "not accounted: $lock_file stayed locked for "
-           . "$s->{timeout} seconds");
-      close $lock;
-      return;
-    }
-    Time::HiRes::sleep(0.02);
   }
   my ($code, $output) = RunProgram($s, 'horax-session', $history, $address,
                                    $seconds, $direction);
   if (!defined $code || $code != 0) {
-    Note(1, "not accounted: horax-session "
+    Note(1, "$session not accounted: horax-session "
          . (defined $code ? "ended with $code: " . FirstLine($output)
                           : $output));
     close $lock;
@@ -364,12 +545,10 @@ sub after_session {
   ($code, $output) = RunProgram($s, 'horax', $s->{task});
   close $lock;
   if (defined $code && $code == 0) {
-    Note(2, "${direction}bound session of $seconds s with $address "
-         . 'accounted');
+    Note(2, "$session written to $history and handed to horax $s->{task}");
   } else {
-    Note(1, "${direction}bound session of $seconds s with $address written, "
-         . 'but horax '
-         . (defined $code ? "ended with $code: " . LastLine($output)
+    Note(1, "$session written to $history but not accounted: "
+         . (defined $code ? "horax ended with $code: " . LastLine($output)
                           : $output));
   }
 }

@@ -6,6 +6,7 @@
 use strict;
 use warnings;
 
+use Fcntl qw(:flock F_SETFD O_DIRECTORY O_RDONLY);
 use File::Path qw(make_path remove_tree);
 use File::Temp qw(tempdir);
 use IO::Socket::INET;
@@ -20,16 +21,20 @@ my $hook = "$source/examples/binkd/horax.pl";
 my $main_pid = $$;
 my $root = tempdir('horax-binkd-XXXXXX', TMPDIR => 1);
 my %running;  # pid => what it is, for every process still to be ended
+my @pid_files;  # where programs run by the hook note the pids they start
 
 # Every process started here is ended here, whatever happens.
 END {
   local $?;  # the test's own exit code, not that of an ended process
   if ($$ == $main_pid) {
     StopProcess($_) for keys %running;
+    EndNoted();
     remove_tree($root) if defined $root && -d $root;
   }
 }
 $SIG{INT} = $SIG{TERM} = $SIG{HUP} = sub { exit 2 };
+# A reader of the output that goes away must not end the run before END.
+$SIG{PIPE} = 'IGNORE';
 $SIG{ALRM} = sub { die "the binkd test ran out of its 120 seconds\n" };
 alarm 120;
 
@@ -82,6 +87,20 @@ sub StopProcess {
   kill 'KILL', -$pid;
   kill 'KILL', $pid;
   WaitProcess($pid, 5);
+}
+
+# Ends what the programs that the hook ran for a test left running: the
+# pids they noted, each only while it is still one of their sleeps.
+sub EndNoted {
+  for my $file (@pid_files) {
+    open my $in, '<', $file or next;
+    while (my $line = <$in>) {
+      my ($pid) = $line =~ /\A(\d+)\s*\z/ or next;
+      open my $cmdline, '<', "/proc/$pid/cmdline" or next;
+      my $command = <$cmdline> // '';
+      kill 'KILL', $pid if $command =~ /\Asleep\0/;
+    }
+  }
 }
 
 sub FreePort {
@@ -201,6 +220,23 @@ sub HookVars {
   my ($horax, %extra) = @_;
   return { node => $horax->{node}, history => $horax->{history},
            bin => $programs, task => 1, timeout => 20, %extra };
+}
+
+# A horax-bin directory for the hook: HORAX's programs, and in place of
+# some of them the given shell scripts.
+sub MakeBin {
+  my ($case, %scripts) = @_;
+  my $bin = "$case/bin";
+  make_path($bin);
+  for my $program (qw(horax horax-session horax-gate)) {
+    if (defined $scripts{$program}) {
+      WriteFile("$bin/$program", "#!/bin/sh\n$scripts{$program}\n");
+      chmod 0755, "$bin/$program";
+    } else {
+      symlink("$programs/$program", "$bin/$program") or die "symlink: $!";
+    }
+  }
+  return $bin;
 }
 
 # Puts a file of `size` random bytes into the node's outbound for the
@@ -354,20 +390,26 @@ sub FakeCall {
   return \@got;
 }
 
-# --- the hook's address check, without binkd -----------------------------
+# --- the hook itself, without binkd -------------------------------------
+
+# The hook, loaded as binkd loads it but into a package of its own; its log
+# lines go to @notes.
+our @notes;
+{
+  package Hook;
+  no warnings 'once';
+  sub Log { push @main::notes, $_[1] }
+  my $loaded = do $hook;
+  die "the hook does not compile: " . ($@ || $!) . "\n" unless $loaded;
+}
 
 subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
-  our %config;
-  no warnings 'once';
-  local *main::Log = sub {};
-  my $loaded = do $hook;
-  ok($loaded, 'the hook compiles') or diag($@ || $!);
   my @cases = (
-      ['2:5020/1000@fidonet', '2:5020/1000'],
+      ['2:5020/1000@fidonet', '2:5020/1000.0'],
       ['2:5020/1000.1@fidonet', '2:5020/1000.1'],
-      ['2:5020/1000', '2:5020/1000'],
+      ['2:5020/1000', '2:5020/1000.0'],
       ['65535:65535/65535.65535', '65535:65535/65535.65535'],
-      ['0:0/0', '0:0/0'],
+      ['0:0/0', '0:0/0.0'],
       ['2:5020/70000@fidonet', undef],
       ['2:99999/1', undef],
       ['2:5020/7.65536', undef],
@@ -389,8 +431,136 @@ subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
   for my $case (@cases) {
     my ($text, $expected) = @$case;
     (my $shown = $text) =~ s/([^\x20-\x7e])/sprintf('\\x{%x}', ord $1)/ge;
-    is(StrictAddress($text), $expected, "address '$shown'");
+    is(Hook::StrictAddress($text), $expected, "address '$shown'");
   }
+};
+
+subtest 'the hook checks the chargeable addresses first, every one once' => sub {
+  no warnings 'once';
+  local %Hook::node = map { ("$_\@fidonet" => { pwd => 'pw' }) }
+      '2:5020/9.0', '2:5020/8.0';
+  local @Hook::he = ('2:5020/1.0@fidonet', '2:5020/8.0@fidonet', 'junk',
+                     '2:5020/1.0@fidonet', '2:5020/9.0@fidonet');
+  local $Hook::call = 0;
+  my ($check, $unusable) = Hook::AddressesToCheck(undef);
+  is_deeply($check, ['2:5020/8.0', '2:5020/9.0', '2:5020/1.0'],
+            'inbound: the presented ones with a password, then the others');
+  is_deeply($unusable, ['junk'], '... and apart what cannot be checked');
+  $Hook::call = 1;
+  ($check) = Hook::AddressesToCheck('2:5020/1@fidonet');
+  is_deeply($check, ['2:5020/1.0', '2:5020/8.0', '2:5020/9.0'],
+            'a call of ours: the called node first');
+};
+
+# Programs for the hook to run, in a bin directory of their own; those that
+# leave something running note its pid in `pids`.
+my $unit = NewCase('unit');
+my $unit_bin = "$unit/bin";
+make_path($unit_bin);
+push @pid_files, "$unit/pids";
+sub UnitProgram {
+  my ($name, $script) = @_;
+  WriteFile("$unit_bin/$name", "#!/bin/sh\n$script\n");
+  chmod 0755, "$unit_bin/$name";
+}
+
+subtest 'a program is waited for until its end, and no longer than its bound' => sub {
+  my $settings = { bin => $unit_bin, node => $unit, timeout => 10 };
+  my $note = ">>'$unit/pids'";
+  UnitProgram('says', 'echo one; echo two >&2; exit 3');
+  UnitProgram('leaves-a-child', "sleep 60 & echo \$! $note; echo left");
+  UnitProgram('closes-its-output',
+              "echo \$\$ $note; echo bye; exec >&- 2>&-; exec sleep 60");
+  UnitProgram('ignores-term', "trap '' TERM; echo \$\$ $note; "
+              . "echo \$\$ >'$unit/ignores.pid'; sleep 60 & echo \$! $note; "
+              . 'exec sleep 60');
+  UnitProgram('signals-its-parent',
+              'kill -USR1 $PPID; sleep 0.1; kill -USR1 $PPID; sleep 0.1; '
+              . 'echo after the signals');
+  local $SIG{USR1} = sub {};
+  # [program, its time bound, what RunProgram returns, what it shows]
+  my @cases = (
+      ['says', 10, [3, "one\ntwo"], 'its exit code and output'],
+      ['leaves-a-child', 10, [0, 'left'],
+       'ended, though a process it left holds its output'],
+      ['closes-its-output', 1,
+       [undef, 'closes-its-output ran out of its 1 seconds; it was ended'],
+       'closed its output and went on: ended at its bound'],
+      ['ignores-term', 1,
+       [undef, 'ignores-term ran out of its 1 seconds; it ignored TERM and '
+               . 'was killed'],
+       'ignores TERM and leaves a process holding its output: killed'],
+      ['signals-its-parent', 10, [0, 'after the signals'],
+       'signals to the hook do not end its reading'],
+      ['missing', 10, [undef, "$unit_bin/missing is no program"],
+       'a program that is not there'],
+  );
+  for my $case (@cases) {
+    my ($program, $seconds, $expected, $what) = @$case;
+    is_deeply([Hook::RunProgram({ %$settings, timeout => $seconds },
+                                $program)], $expected, $what);
+  }
+
+  # A file of the process, open across exec as binkd's sockets are: the
+  # program gets none of them, and /dev/null as its input.
+  UnitProgram('shows-its-files',
+              'cd /proc/$$/fd && for fd in *; do echo "$fd $(readlink $fd)"; done');
+  open my $socket, '>', "$unit/binkd-socket" or die "$unit/binkd-socket: $!";
+  fcntl($socket, F_SETFD, 0) or die "fcntl: $!";
+  my ($code, $files) = Hook::RunProgram($settings, 'shows-its-files');
+  close $socket;
+  like($files // '', qr{^0 /dev/null$}m, 'its input is /dev/null');
+  unlike($files // '', qr{binkd-socket},
+         'it gets none of the files of the process that runs it')
+      or diag($files);
+
+  my ($killed) = (ReadFile("$unit/ignores.pid") // '0') =~ /(\d+)/;
+  ok(!kill(0, $killed), 'the killed program is collected');
+  EndNoted();
+  {
+    local $SIG{CHLD} = 'IGNORE';  # the system collects every child at once
+    is_deeply([Hook::RunProgram($settings, 'says')],
+              [undef, 'says ended unseen: another handler collected it'],
+              'a program somebody else collected');
+  }
+  is_deeply([Hook::RunProgram({ %$settings, node => "$unit/none" }, 'says')],
+            [undef, "says could not be started in $unit/none"],
+            'a node directory that is not there');
+};
+
+subtest 'the lock file: never through a link, never anything but a file' => sub {
+  my $dir = "$unit/lock";
+  make_path("$dir/dir");
+  WriteFile("$dir/target", 'kept');
+  symlink("$dir/target", "$dir/link") or die "symlink: $!";
+  symlink("$dir/nowhere", "$dir/dangling") or die "symlink: $!";
+  POSIX::mkfifo("$dir/fifo", 0600) or die "mkfifo: $!";
+  my @refused = (
+      ['link', qr/\Q$dir\E\/link is a symbolic link, which is not followed/],
+      ['dangling', qr/\Q$dir\E\/dangling is a symbolic link, which is not followed/],
+      ['dir', qr/cannot open \Q$dir\E\/dir: /],
+      ['fifo', qr/\Q$dir\E\/fifo is no plain file/],
+  );
+  for my $case (@refused) {
+    my ($name, $why) = @$case;
+    my ($lock, $problem) = Hook::TakeLock("$dir/$name", 1);
+    ok(!$lock, "$name: refused");
+    like($problem // '', $why, "$name: the reason");
+  }
+  is(ReadFile("$dir/target"), 'kept', 'the target of a link is left alone');
+  ok(!-e "$dir/nowhere", 'a dangling link makes no file');
+
+  my $old_umask = umask 0;
+  my ($lock) = Hook::TakeLock("$dir/new", 1);
+  umask $old_umask;
+  ok($lock, 'a new lock file is made');
+  is((stat "$dir/new")[2] & 07777, 0660, '... with mode 0660');
+  my ($second, $problem) = Hook::TakeLock("$dir/new", 0.2);
+  ok(!$second, 'a held lock is not taken twice');
+  like($problem // '', qr/stayed locked for 0.2 seconds/, '... and says so');
+  close $lock;
+  ($second) = Hook::TakeLock("$dir/new", 1);
+  ok($second, 'a lock given back is taken');
 };
 
 # --- cases with binkd ----------------------------------------------------
@@ -433,7 +603,7 @@ subtest 'an inbound and an outbound session, each with its own seconds' => sub {
                       '2:5020/1000.0' => [0, $out, $out]},
             'HORAX.DAT: each address with its own seconds and direction');
   like(ReadFile($ours->{log}) // '',
-       qr/horax: outbound session of $out s with 2:5020\/1000 accounted/,
+       qr/horax: outbound session of $out s with 2:5020\/1000\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
        "binkd's log tells of the outbound session");
 };
 
@@ -551,6 +721,173 @@ subtest 'hostile addresses change nothing and run nothing' => sub {
        'the hook says why it did not account it') or diag(Show($ours));
   like($log, qr/horax: no address to check against the lists; let in/,
        'nor checked it against the lists');
+};
+
+subtest 'no number of AKAs gets an address over its limit past the gate' => sub {
+  my $case = NewCase('akas');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  WriteFile("$horax->{node}/OVER.LST", " 2:5020/6040.0\r\n");
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax, lists => 'OVER.LST'),
+      links => [['2:5020/6040', undef, 'pw6040'],
+                ['2:5020/6041', undef, 'pw6041']]));
+  my $others = sub { map { "2:5021/$_\@fidonet" } 1 .. $_[0] };
+  my @calls = (
+      # 39 addresses of good shape, the one over its limit last.
+      [join(' ', $others->(39), '2:5020/6040@fidonet'), 'pw6040'],
+      # Under its limit behind as many: let in and charged.
+      [join(' ', $others->(39), '2:5020/6041@fidonet'), 'pw6041'],
+      # More than are checked.
+      [join(' ', $others->(299), '2:5020/6041@fidonet'), 'pw6041'],
+  );
+  my @answers;
+  for my $call (@calls) {
+    push @answers, FakeCall($port, @$call);
+    WaitForSessions($ours, scalar @answers);
+  }
+  my $log = ReadFile($ours->{log}) // '';
+  like($answers[0][-1] // '', qr/time limit reached/,
+       'the remote with 40 AKAs is refused') or diag(explain(\@answers));
+  like($log, qr/horax: refused: 2:5020\/6040\.0 is on OVER\.LST/,
+       "binkd's log names the address behind the 39 others")
+      or diag(Show($ours));
+  like($answers[1][-1] // '', qr/^(OK|EOB)/,
+       'one under its limit is let in behind as many');
+  like($answers[2][-1] // '', qr/too many addresses/,
+       'a remote with 300 addresses is refused');
+  like($log, qr/horax: refused: the remote presented 300 addresses, more than the 256 that are checked/,
+       '... and the log says why');
+  is_deeply([map { "$_->[0] $_->[2]" } @{History($horax) // []}],
+            ['2:5020/6041.0 in'], 'only the session let in is written');
+};
+
+subtest 'horax waits for a busy node directory longer than the other programs may run' => sub {
+  my $case = NewCase('busy');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $started = "$case/horax-started";
+  my $bin = MakeBin($case, horax => "echo started >>'$started'\n"
+                                    . "exec '$programs/horax' \"\$\@\"");
+  my $timeout = 2;
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, bin => $bin, timeout => $timeout),
+      links => [['2:5020/6100', undef, 'pw6100']]));
+
+  # Another run holds the node directory, as horax takes it.
+  sysopen(my $node_lock, $horax->{node}, O_RDONLY | O_DIRECTORY)
+      or die "$horax->{node}: $!";
+  flock($node_lock, LOCK_EX) or die "flock: $!";
+  FakeCall($port, '2:5020/6100', 'pw6100');
+  is(WaitForLines($started, qr/started/, 1, 20), 1, 'horax is started')
+      or diag(Show($ours));
+  # The time is the point here: horax has waited longer than the bound of
+  # horax-gate and horax-session when the node directory comes free.
+  Time::HiRes::sleep($timeout + 1);
+  close $node_lock;
+  WaitForSessions($ours, 1);
+  my $log = ReadFile($ours->{log}) // '';
+  like($log, qr/horax: inbound session of (\d+) s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
+       'the session is handed to horax, which was not ended')
+      or diag(Show($ours));
+  unlike($log, qr/ran out of/, 'nothing ran out of its time');
+  my ($seconds) = map { $_->[1] } @{History($horax) // []};
+  is_deeply(Totals($horax), {'2:5020/6100.0' => [$seconds, 0, $seconds]},
+            'HORAX.DAT has the session');
+
+  # horax fails after the session was written: the log says so plainly.
+  rename("$horax->{node}/HORAX.DAT", "$case/HORAX.DAT") or die $!;
+  make_path("$horax->{node}/HORAX.DAT");
+  FakeCall($port, '2:5020/6100', 'pw6100');
+  WaitForSessions($ours, 2);
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: inbound session of \d+ s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 but not accounted: horax ended with 1: Error opening HORAX\.DAT$/m,
+       'a failed horax: written, but not accounted') or diag(Show($ours));
+  is(scalar @{History($horax) // []}, 2, 'both sessions are written');
+};
+
+subtest 'a horax-gate that ignores TERM is killed, and the node stays open' => sub {
+  my $case = NewCase('stuck-gate');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $pids = "$case/pids";
+  push @pid_files, $pids;
+  # It leaves a process of its own holding its output, too.
+  my $bin = MakeBin($case, 'horax-gate' => "trap '' TERM\n"
+      . "echo \$\$ >>'$pids'\nsleep 60 & echo \$! >>'$pids'\nexec sleep 60");
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, bin => $bin, timeout => 1,
+                        lists => 'OVER.LST'),
+      links => [['2:5020/6200', undef, 'pw6200']]));
+  my $answers = FakeCall($port, '2:5020/6200', 'pw6200');
+  WaitForSessions($ours, 1);
+  like($answers->[-1] // '', qr/^(OK|EOB)/, 'the remote is let in');
+  like(ReadFile($ours->{log}) // '',
+       qr/horax: let in unchecked: horax-gate ran out of its 1 seconds; it ignored TERM and was killed/,
+       "binkd's log says why") or diag(Show($ours));
+  is_deeply([map { $_->[0] } @{History($horax) // []}], ['2:5020/6200.0'],
+            'the session is written');
+  EndNoted();
+};
+
+subtest 'the monthly job: no RESET unless the table and the log are kept' => sub {
+  my $case = NewCase('month');
+  local $ENV{PATH} = "$programs:$ENV{PATH}";
+  my ($line) = grep { /^[^#\s]/ } split /\n/,
+      ReadFile("$source/examples/binkd/horax.cron");
+  my $cron = (split ' ', $line, 7)[6];
+  $cron =~ s{\\%}{%}g;
+  my ($script) = (ReadFile("$source/README.md") // '') =~
+      /^```sh\n(#!\/bin\/sh\n# horax-month:.*?)^```$/ms;
+  ok(defined $script, "the README has the script horax-month") or return;
+  WriteFile("$case/horax-month", $script);
+  my %jobs = (
+      'horax.cron' => sub {
+        ('/bin/sh', '-c', $cron =~ s{/var/lib/ftn/horax}{$_[0]}gr);
+      },
+      'horax-month' => sub { ('/bin/sh', "$case/horax-month", $_[0]) },
+  );
+  my $month = POSIX::strftime('%Y-%m', localtime(time - 86400));
+  # [what, what is done to the node first, whether RESET is to run]
+  my @cases = (
+      ['STAT fails', sub { make_path("$_[0]/HORAX.STA") }, 0],
+      ['last month is kept already',
+       sub { WriteFile("$_[0]/stat-$month.sta", '') }, 0],
+      ['all is well', sub {}, 1],
+  );
+  for my $job (sort keys %jobs) {
+    for my $c (@cases) {
+      my ($what, $prepare, $resets) = @$c;
+      (my $name = "$job $what") =~ s/\W+/-/g;
+      my $dir = NewCase($name);
+      my $node = MakeHoraxNode($dir, in_node => 1,
+          rules => ['LIST OVER.LST', 'LIMITALL ALL -1'])->{node};
+      my $setup = StartProcess("$dir/setup.out", '/bin/sh', '-c',
+          "cd '$node' && horax-session 'T-HIST.\$01' 2:5020/1 5 in && horax 1");
+      is(WaitProcess($setup, 20), 0, "$job, $what: a session accounted")
+          or diag(ReadFile("$dir/setup.out"));
+      my $totals = ReadFile("$node/HORAX.DAT");
+      $prepare->($node);
+      my $run = StartProcess("$dir/job.out", $jobs{$job}->($node));
+      my $status = WaitProcess($run, 20);
+      my $said = ReadFile("$dir/job.out") // '';
+      if ($resets) {
+        is($status, 0, "$job, $what: ends with 0") or diag($said);
+        ok(!-e "$node/HORAX.DAT" && !-e "$node/OVER.LST",
+           "$job, $what: RESET ran");
+        ok(-s "$node/stat-$month.sta" && -s "$node/log-$month.log",
+           "$job, $what: the table and the log are kept");
+      } else {
+        isnt($status, 0, "$job, $what: fails");
+        like($said, qr/HORAX\.DAT is kept/, "$job, $what: says so");
+        is(ReadFile("$node/HORAX.DAT"), $totals,
+           "$job, $what: HORAX.DAT is kept");
+        ok(-e "$node/OVER.LST", "$job, $what: no RESET");
+      }
+    }
+  }
 };
 
 subtest 'addresses over their limits are refused at their next login' => sub {
