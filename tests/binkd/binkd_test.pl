@@ -726,12 +726,14 @@ subtest 'hostile addresses change nothing and run nothing' => sub {
 subtest 'no number of AKAs gets an address over its limit past the gate' => sub {
   my $case = NewCase('akas');
   my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
-  WriteFile("$horax->{node}/OVER.LST", " 2:5020/6040.0\r\n");
+  # The second entry typed by hand, without the leading blank.
+  WriteFile("$horax->{node}/OVER.LST", " 2:5020/6040.0\r\n2:5020/6042.0\r\n");
   my $port = FreePort();
   my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
       port => $port, horax => HookVars($horax, lists => 'OVER.LST'),
       links => [['2:5020/6040', undef, 'pw6040'],
-                ['2:5020/6041', undef, 'pw6041']]));
+                ['2:5020/6041', undef, 'pw6041'],
+                ['2:5020/6042', undef, 'pw6042']]));
   my $others = sub { map { "2:5021/$_\@fidonet" } 1 .. $_[0] };
   my @calls = (
       # 39 addresses of good shape, the one over its limit last.
@@ -740,6 +742,8 @@ subtest 'no number of AKAs gets an address over its limit past the gate' => sub 
       [join(' ', $others->(39), '2:5020/6041@fidonet'), 'pw6041'],
       # More than are checked.
       [join(' ', $others->(299), '2:5020/6041@fidonet'), 'pw6041'],
+      # On the list by the operator's hand.
+      ['2:5020/6042@fidonet', 'pw6042'],
   );
   my @answers;
   for my $call (@calls) {
@@ -758,6 +762,10 @@ subtest 'no number of AKAs gets an address over its limit past the gate' => sub 
        'a remote with 300 addresses is refused');
   like($log, qr/horax: refused: the remote presented 300 addresses, more than the 256 that are checked/,
        '... and the log says why');
+  like($answers[3][-1] // '', qr/time limit reached/,
+       'an address typed into the list by hand is refused');
+  like($log, qr/horax: refused: 2:5020\/6042\.0 is on OVER\.LST/,
+       "... and binkd's log names it");
   is_deeply([map { "$_->[0] $_->[2]" } @{History($horax) // []}],
             ['2:5020/6041.0 in'], 'only the session let in is written');
 };

@@ -27,6 +27,9 @@ case $action in
     # short leaves no server behind for longer.
     wineserver -p600 </dev/null >/dev/null 2>&1
     wine wineboot -i </dev/null >/dev/null 2>&1
+    # The server keeps the registry in memory for as long as it runs: the
+    # prefix's own files say nothing of whether it is ready, this one does.
+    : >"$WINEPREFIX/horax-ready"
     echo "wine prefix $WINEPREFIX ready"
     ;;
   stop)

@@ -13,7 +13,7 @@ TMPDIR=$WINEPREFIX/tmp
 WINEDEBUG=-all
 WINEDLLOVERRIDES=mscoree,mshtml=
 export WINEPREFIX TMPDIR WINEDEBUG WINEDLLOVERRIDES
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX/horax-ready" ]; then
   sh "$(dirname "$0")/wine_prefix.sh" start "$WINEPREFIX" >/dev/null
 fi
 exec wine "$@"
