@@ -1,10 +1,10 @@
 #!/usr/bin/perl
 # What the binkd hook of examples/binkd costs a session: bare binkd polls
 # between two nodes on 127.0.0.1, each way, alternating between a node with
-# the hook (horax-gate at login, horax-session and horax after the session)
+# the hook (horax-gate at login, horax-session --account after the session)
 # and the same node without it. Prints the median wall time of a session
 # each way, with and without the hook, and the hook's extra cost; and, in
-# the same rounds, the floor of that cost, the three programs run one after
+# the same rounds, the floor of that cost, the two programs run one after
 # the other by a plain fork, exec and wait. Each outbound call is a
 # `binkd -p`, which loads the hook anew; what that load costs is measured
 # apart: a binkd that runs as a daemon loads the hook once.
@@ -273,7 +273,8 @@ StartServer($node{$_}) for qw(hooked bare theirs);
 
 # --- the floor and the load ----------------------------------------------
 
-# The three programs one after the other, in a copy of HORAX's node;
+# The hook's two programs one after the other, in a copy of HORAX's node:
+# horax-gate as at login, horax-session --account as after the session;
 # seconds.
 my $scratch = "$root/scratch";
 make_path($scratch);
@@ -284,8 +285,8 @@ sub ProgramsByHand {
   my $started = Time::HiRes::time();
   for my $argv (["$programs/horax-gate", 'OVER.LST', 'HORAX.LST', '--',
                  "$their.0"],
-                ["$programs/horax-session", 'T-HIST.$01', $their, 0, 'in'],
-                ["$programs/horax", 1]) {
+                ["$programs/horax-session", '--account', 1, 'T-HIST.$01',
+                 $their, 0, 'in']) {
     my $pid = fork();
     die "fork: $!" unless defined $pid;
     if ($pid == 0) {
@@ -348,7 +349,7 @@ printf "loading the hook (each binkd -p anew, a daemon once): %.1f ms\n",
 printf "the hook's extra cost per session: %.1f ms inbound, %.1f ms outbound "
        . "(%.1f ms without the load); target: at most 20 ms\n",
     $extra{in}, $extra{out}, $extra{out} - $median{load};
-printf "the floor, horax-gate, horax-session and horax run by hand: %.1f ms\n",
+printf "the floor, horax-gate and horax-session --account run by hand: %.1f ms\n",
     $median{floor};
 printf "load average at the end: %s\n",
     join(' ', (split ' ', ReadFile('/proc/loadavg') // '? ? ?')[0 .. 2]);

@@ -1,7 +1,8 @@
 # horax.pl - binkd's Perl hooks for HORAX.
 #
 # After every session binkd runs, the session is written into HORAX's
-# history file with horax-session and handed to "horax TASK"; after every
+# history file and handed to "horax TASK", both by one run of
+# "horax-session --account TASK" under HORAX's node lock; after every
 # login, horax-gate decides whether an address the node enforces a list for
 # is over its limit, and such a session is refused with the reason "time
 # limit reached". Nothing in this file needs editing: binkd.cfg configures
@@ -16,10 +17,10 @@
 #   perl-var horax-task 1                    HORAX's task number, 0 to 255
 #   perl-var horax-lists OVER.LST,FREE.LST   the lists to enforce, with
 #                                            commas (default: none)
-#   perl-var horax-timeout 30                seconds horax-gate and
-#                                            horax-session may take; horax
-#                                            gets 60 more (it waits up to 60
-#                                            seconds for the node directory)
+#   perl-var horax-timeout 30                seconds horax-gate may take;
+#                                            horax-session --account gets 60
+#                                            more (it waits up to 60 seconds
+#                                            for the node directory)
 #
 # What is written: every session that got past the login, with exactly
 # one address. For a call we made, the node we called; for an inbound
@@ -45,7 +46,7 @@
 use strict;
 use warnings;
 
-use Fcntl qw(:flock O_CREAT O_NOCTTY O_NOFOLLOW O_NONBLOCK O_RDONLY O_RDWR);
+use Fcntl qw(O_RDONLY);
 use POSIX ();
 use Time::HiRes ();
 
@@ -58,7 +59,6 @@ my $called;        # the node we called, from on_call
 my $logged_in = 0; # after_handshake was reached
 my $refused = 0;   # after_handshake refused the session
 
-my $kLockName = 'horax-binkd.lock';
 my $kOutputKept = 2000;    # bytes of a program's output kept for the log
 my $kMaxDosName = 79;      # HORAX reads only this much of a file name
 my $kMaxPresented = 256;   # addresses a remote may present to be checked
@@ -67,7 +67,7 @@ my $kTermGrace = 2;        # seconds between TERM and KILL
 my $kKillWait = 2;         # seconds a killed program is waited for
 my $kLookAfter = 1;        # seconds between looks at a program whose
                            # output another process holds open
-my $kLongestPause = 0.05;  # seconds between tries of a lock or a wait
+my $kLongestPause = 0.05;  # seconds between looks at a program's end
 
 # binkd's log levels: 1 errors, 2 what a session leads to, 3 details.
 sub Note {
@@ -110,17 +110,12 @@ sub Settings {
   return \%s;
 }
 
-# Seconds the program may run: horax waits for the node directory first.
+# Seconds the program may run: the accounting waits for the node
+# directory first, as horax does.
 sub TimeBound {
   my ($s, $name) = @_;
-  return $name eq 'horax' ? $s->{timeout} + $kNodeLockWait : $s->{timeout};
-}
-
-# The longest a program can hold the hook: its bound, TERM's grace and the
-# wait after KILL.
-sub LongestRun {
-  my ($s, $name) = @_;
-  return TimeBound($s, $name) + $kTermGrace + $kKillWait;
+  return $name eq 'horax-session' ? $s->{timeout} + $kNodeLockWait
+                                  : $s->{timeout};
 }
 
 # The address as zone:net/node.point when it has exactly the shape
@@ -366,29 +361,29 @@ sub CloseProgram {
 
 # Runs the program of the settings' bin directory with the arguments, in
 # the node directory, for at most its time bound. Returns (exit code or
-# undef, text): the text is the program's output, or why it has no exit
-# code.
+# undef, text, output): the text is the program's output, or why it has no
+# exit code; the output is what it wrote in any case.
 sub RunProgram {
   my ($s, $name, @args) = @_;
   my ($child, $why) = SpawnProgram($s, $name, @args);
-  return (undef, $why) unless $child;
+  return (undef, $why, '') unless $child;
   my $seconds = TimeBound($s, $name);
   my $status = CollectProgram($child, Time::HiRes::time() + $seconds);
   my $ended;
   ($status, $ended) = EndProgram($child) unless defined $status;
   CloseProgram($child);
-  return (undef, "$name ran out of its $seconds seconds; $ended")
-      if defined $ended;
-  return (undef, "$name ended unseen: another handler collected it")
-      if $status == -1;
-  return (undef, "$name ended by signal " . ($status & 127))
-      if $status & 127;
-  my $code = $status >> 8;
-  return (undef, "$name could not be started in $s->{node}")
-      if $code == 126 || $code == 127;  # no such directory, exec failed
   my $output = substr($child->{output}, 0, $kOutputKept);
   $output =~ s/\s+\z//;
-  return ($code, $output);
+  return (undef, "$name ran out of its $seconds seconds; $ended", $output)
+      if defined $ended;
+  return (undef, "$name ended unseen: another handler collected it", $output)
+      if $status == -1;
+  return (undef, "$name ended by signal " . ($status & 127), $output)
+      if $status & 127;
+  my $code = $status >> 8;
+  return (undef, "$name could not be started in $s->{node}", $output)
+      if $code == 126 || $code == 127;  # no such directory, exec failed
+  return ($code, $output, $output);
 }
 
 # The first or the last line of a program's output, for the log: horax
@@ -403,42 +398,6 @@ sub LastLine {
   my ($output) = @_;
   my @lines = grep { /\S/ } split /\r?\n/, $output;
   return @lines ? $lines[-1] : '(no output)';
-}
-
-# Opens the lock file without following a link, creating it (mode 0660,
-# less what the umask takes), and locks it, trying at once and then after
-# growing pauses for up to `seconds`. Returns the handle, or undef and why.
-sub TakeLock {
-  my ($file, $seconds) = @_;
-  my $lock;
-  if (!sysopen($lock, $file,
-               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0660)) {
-    return (undef, "$file is a symbolic link, which is not followed")
-        if $!{ELOOP};
-    return (undef, "cannot open $file: $!");
-  }
-  if (!-f $lock) {
-    close $lock;
-    return (undef, "$file is no plain file");
-  }
-  my $deadline = Time::HiRes::time() + $seconds;
-  my $pause = 0.001;
-  until (flock($lock, LOCK_EX | LOCK_NB)) {
-    if (!$!{EWOULDBLOCK} && !$!{EINTR}) {
-      my $why = "cannot lock $file: $!";
-      close $lock;
-      return (undef, $why);
-    }
-    my $left = $deadline - Time::HiRes::time();
-    if ($left <= 0) {
-      close $lock;
-      return (undef, "$file stayed locked for $seconds seconds");
-    }
-    Time::HiRes::sleep($pause < $left ? $pause : $left);
-    $pause *= 2;
-    $pause = $kLongestPause if $pause > $kLongestPause;
-  }
-  return ($lock);
 }
 
 sub on_call {
@@ -523,33 +482,22 @@ sub after_session {
     return;
   }
 
-  # Appending and accounting are one step: horax accounts the newest
-  # record, so no other session may append between the two. The lock is
-  # waited for as long as another session can hold it.
-  my ($lock, $lock_problem) =
-      TakeLock("$s->{history}/$kLockName",
-               LongestRun($s, 'horax-session') + LongestRun($s, 'horax'));
-  if (!$lock) {
-    Note(1, "$session not accounted: $lock_problem");
-    return;
-  }
-  my ($code, $output) = RunProgram($s, 'horax-session', $history, $address,
-                                   $seconds, $direction);
-  if (!defined $code || $code != 0) {
-    Note(1, "$session not accounted: horax-session "
-         . (defined $code ? "ended with $code: " . FirstLine($output)
-                          : $output));
-    close $lock;
-    return;
-  }
-  ($code, $output) = RunProgram($s, 'horax', $s->{task});
-  close $lock;
+  # Appending and accounting are one step, under HORAX's node lock: horax
+  # accounts the newest record, so no other session may append between the
+  # two. horax-session says first whether it wrote the session.
+  my ($code, $text, $output) =
+      RunProgram($s, 'horax-session', '--account', $s->{task}, $history,
+                 $address, $seconds, $direction);
+  my $written = FirstLine($output) =~ /\A(?:In|Out)bound session of /;
   if (defined $code && $code == 0) {
     Note(2, "$session written to $history and handed to horax $s->{task}");
-  } else {
+  } elsif ($written) {
     Note(1, "$session written to $history but not accounted: "
-         . (defined $code ? "horax ended with $code: " . LastLine($output)
-                          : $output));
+         . (defined $code ? "horax ended with $code: " . LastLine($text)
+                          : $text));
+  } else {
+    Note(1, "$session not accounted: horax-session "
+         . (defined $code ? "ended with $code: " . FirstLine($text) : $text));
   }
 }
 

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   horax::NativeFileSystem files;
   horax::NativeConsole console;
+  horax::NativeClock clock;
   return horax::RunSessionTool(std::vector<std::string>(argv + 1, argv + argc),
-                               files, console);
+                               horax::Platform{files, console, clock});
 }

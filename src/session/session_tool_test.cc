@@ -28,7 +28,9 @@ struct Result {
 
 Result RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
   RecordingConsole console;
-  int code = RunSessionTool(args, files, console);
+  FixedClock clock;
+  int code = RunSessionTool(args, Platform{files, console, clock});
+  EXPECT_FALSE(files.node_locked());
   return {code, console.text()};
 }
 
@@ -64,6 +66,14 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
       {{"F", "2:5020/1000", "900", "inbound"},
        "Bad direction: inbound (in or out)"},
       {{"F", "2:5020/1000", "900", ""}, "Bad direction:  (in or out)"},
+      {{"--account", "1", "F", "2:5020/1000", "900"},
+       "Expected 6 arguments, got 5."},
+      {{"--account", "256", "F", "2:5020/1000", "900", "in"},
+       "Bad TASK: 256"},
+      {{"--account", "RESET", "F", "2:5020/1000", "900", "in"},
+       "Bad TASK: RESET"},
+      {{"--account", "1", "F", "2:5020/1000", "900", "both"},
+       "Bad direction: both (in or out)"},
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
@@ -122,6 +132,53 @@ TEST(SessionToolTest, FileFailuresEndWithOne) {
     EXPECT_EQ(r.console, c.message + "\n");
   }
   EXPECT_EQ(files.GetFile("HORAX.LST"), " 1:2/3.0\r\n");
+}
+
+// --account: appended and accounted under one hold of the node lock, with
+// the run's banner, lines and exit code; nothing is run when the session
+// cannot be written, and nothing written while another run holds the lock.
+TEST(SessionToolTest, AccountAppendsAndRunsHorax) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST"}));
+  files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 600"}));
+  files.AddDirectory("HIST");
+  const std::vector<std::string> args{"--account", "7",   "HIST\\T-HIST.$07",
+                                      "2:5020/1000", "700", "in"};
+  Result r = RunTool(files, args);
+  EXPECT_EQ(r.code, 0) << r.console;
+  EXPECT_TRUE(r.console.starts_with(
+      "Inbound session of 700 seconds with 2:5020/1000.0 written to new "
+      "HIST\\T-HIST.$07.\n"))
+      << r.console;
+  EXPECT_NE(r.console.find("Session time limits for FidoNet nodes"),
+            std::string::npos);  // the banner of the run
+  EXPECT_EQ(files.GetFile("OVER.LST"), Dos({" 2:5020/1000.0"}));
+  EXPECT_EQ(files.GetFile("HORAX.DAT"),
+            TotalsBytes({{{2, 5020, 1000, 0}, 700, 0, 700}}));
+
+  // The run's exit code: HORAX.DAT a directory now.
+  FakeFileSystem failing = files;
+  ASSERT_EQ(failing.Erase("HORAX.DAT"), kOk);
+  failing.AddDirectory("HORAX.DAT");
+  r = RunTool(failing, args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.console.ends_with("Error opening HORAX.DAT\n")) << r.console;
+
+  // A session that cannot be written is not accounted.
+  r = RunTool(files, {"--account", "7", "NODIR\\T-HIST.$07", "2:5020/1000",
+                      "700", "in"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.console, "Error opening NODIR\\T-HIST.$07 (error 3).\n");
+
+  // Another run holds the node: nothing is written.
+  files.set_lock_held_elsewhere(true);
+  const std::string history = files.GetFile("HIST\\T-HIST.$07");
+  r = RunTool(files, args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.console,
+            "Another HORAX run holds the node directory; gave up after 60 "
+            "seconds.\n");
+  EXPECT_EQ(files.GetFile("HIST\\T-HIST.$07"), history);
 }
 
 }  // namespace

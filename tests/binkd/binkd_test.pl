@@ -497,8 +497,8 @@ subtest 'a program is waited for until its end, and no longer than its bound' =>
   );
   for my $case (@cases) {
     my ($program, $seconds, $expected, $what) = @$case;
-    is_deeply([Hook::RunProgram({ %$settings, timeout => $seconds },
-                                $program)], $expected, $what);
+    is_deeply([(Hook::RunProgram({ %$settings, timeout => $seconds },
+                                 $program))[0, 1]], $expected, $what);
   }
 
   # A file of the process, open across exec as binkd's sockets are: the
@@ -519,48 +519,14 @@ subtest 'a program is waited for until its end, and no longer than its bound' =>
   EndNoted();
   {
     local $SIG{CHLD} = 'IGNORE';  # the system collects every child at once
-    is_deeply([Hook::RunProgram($settings, 'says')],
+    is_deeply([(Hook::RunProgram($settings, 'says'))[0, 1]],
               [undef, 'says ended unseen: another handler collected it'],
               'a program somebody else collected');
   }
-  is_deeply([Hook::RunProgram({ %$settings, node => "$unit/none" }, 'says')],
+  is_deeply([(Hook::RunProgram({ %$settings, node => "$unit/none" },
+                                'says'))[0, 1]],
             [undef, "says could not be started in $unit/none"],
             'a node directory that is not there');
-};
-
-subtest 'the lock file: never through a link, never anything but a file' => sub {
-  my $dir = "$unit/lock";
-  make_path("$dir/dir");
-  WriteFile("$dir/target", 'kept');
-  symlink("$dir/target", "$dir/link") or die "symlink: $!";
-  symlink("$dir/nowhere", "$dir/dangling") or die "symlink: $!";
-  POSIX::mkfifo("$dir/fifo", 0600) or die "mkfifo: $!";
-  my @refused = (
-      ['link', qr/\Q$dir\E\/link is a symbolic link, which is not followed/],
-      ['dangling', qr/\Q$dir\E\/dangling is a symbolic link, which is not followed/],
-      ['dir', qr/cannot open \Q$dir\E\/dir: /],
-      ['fifo', qr/\Q$dir\E\/fifo is no plain file/],
-  );
-  for my $case (@refused) {
-    my ($name, $why) = @$case;
-    my ($lock, $problem) = Hook::TakeLock("$dir/$name", 1);
-    ok(!$lock, "$name: refused");
-    like($problem // '', $why, "$name: the reason");
-  }
-  is(ReadFile("$dir/target"), 'kept', 'the target of a link is left alone');
-  ok(!-e "$dir/nowhere", 'a dangling link makes no file');
-
-  my $old_umask = umask 0;
-  my ($lock) = Hook::TakeLock("$dir/new", 1);
-  umask $old_umask;
-  ok($lock, 'a new lock file is made');
-  is((stat "$dir/new")[2] & 07777, 0660, '... with mode 0660');
-  my ($second, $problem) = Hook::TakeLock("$dir/new", 0.2);
-  ok(!$second, 'a held lock is not taken twice');
-  like($problem // '', qr/stayed locked for 0.2 seconds/, '... and says so');
-  close $lock;
-  ($second) = Hook::TakeLock("$dir/new", 1);
-  ok($second, 'a lock given back is taken');
 };
 
 # --- cases with binkd ----------------------------------------------------
@@ -770,12 +736,13 @@ subtest 'no number of AKAs gets an address over its limit past the gate' => sub 
             ['2:5020/6041.0 in'], 'only the session let in is written');
 };
 
-subtest 'horax waits for a busy node directory longer than the other programs may run' => sub {
+subtest 'the accounting waits for a busy node directory longer than the gate may run' => sub {
   my $case = NewCase('busy');
   my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
   my $started = "$case/horax-started";
-  my $bin = MakeBin($case, horax => "echo started >>'$started'\n"
-                                    . "exec '$programs/horax' \"\$\@\"");
+  my $bin = MakeBin($case,
+      'horax-session' => "echo started >>'$started'\n"
+                         . "exec '$programs/horax-session' \"\$\@\"");
   my $timeout = 2;
   my $port = FreePort();
   my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
@@ -788,10 +755,10 @@ subtest 'horax waits for a busy node directory longer than the other programs ma
       or die "$horax->{node}: $!";
   flock($node_lock, LOCK_EX) or die "flock: $!";
   FakeCall($port, '2:5020/6100', 'pw6100');
-  is(WaitForLines($started, qr/started/, 1, 20), 1, 'horax is started')
-      or diag(Show($ours));
-  # The time is the point here: horax has waited longer than the bound of
-  # horax-gate and horax-session when the node directory comes free.
+  is(WaitForLines($started, qr/started/, 1, 20), 1,
+     'horax-session --account is started') or diag(Show($ours));
+  # The time is the point here: the accounting has waited longer than the
+  # bound of horax-gate when the node directory comes free.
   Time::HiRes::sleep($timeout + 1);
   close $node_lock;
   WaitForSessions($ours, 1);

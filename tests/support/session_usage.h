@@ -8,6 +8,7 @@ namespace horax {
 
 inline const std::string kSessionUsage =
     "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
+    "       horax-session --account TASK FILE ADDRESS SECONDS in|out\n"
     "Appends one session to the mailer's history file FILE (made with its\n"
     "marker when missing), so that HORAX can account it when run next.\n"
     "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
@@ -15,6 +16,9 @@ inline const std::string kSessionUsage =
     "  SECONDS  the length of the session, a whole number from 0 to "
     "2147483647\n"
     "  in|out   an inbound or an outbound session, in any letter case\n"
+    "  --account TASK  then run horax TASK (0 to 255) at once, in the node\n"
+    "           directory, under the node lock: written and accounted in one\n"
+    "           step; the exit code is then that of horax\n"
     "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
 
 }  // namespace horax
