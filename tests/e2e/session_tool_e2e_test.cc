@@ -59,6 +59,31 @@ TEST(SessionToolE2eTest, WritesWhatHoraxReads) {
   EXPECT_EQ(node.Read("HORAX.LST"), Dos({" 2:5030/300.1"}));
 }
 
+// --account does what horax-session and then horax do, byte for byte: the
+// same files, and the run's console after the tool's own line.
+TEST(SessionToolE2eTest, AccountIsAppendThenHorax) {
+  NodeDir apart;
+  NodeDir together;
+  for (const NodeDir* node : {&apart, &together}) {
+    node->Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "FLAG LIMITS.FLG"}));
+    node->Write("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 600",
+                                  "!LIST FREE.LST", "LIMITIN 1000 100"}));
+  }
+  RunResult written = RunSession(apart, {"T-HIST.$01", "2:5020/1000", "900",
+                                         "in"});
+  RunResult run = apart.RunBinary({"1"});
+  RunResult both = RunSession(together, {"--account", "1", "T-HIST.$01",
+                                         "2:5020/1000", "900", "in"});
+  EXPECT_EQ(both.exit_code, run.exit_code);
+  EXPECT_EQ(both.console, written.console + run.console);
+  for (const char* name : {"T-HIST.$01", "HORAX.DAT", "OVER.LST", "FREE.LST",
+                           "LIMITS.FLG"}) {
+    EXPECT_EQ(together.Read(name), apart.Read(name)) << name;
+  }
+  EXPECT_EQ(MaskStamps(together.Read("HORAX.LOG")),
+            MaskStamps(apart.Read("HORAX.LOG")));
+}
+
 TEST(SessionToolE2eTest, RefusesWhatIsNoHistoryFileAndLeavesItAlone) {
   NodeDir node;
   const std::string wrong_order =
