@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,16 +129,34 @@ DosError PosixFileSystem::Open(std::string_view name, OpenMode mode,
       return kAccessDenied;
     }
   }
-  OpenFile entry{fd, mode != OpenMode::kReadOnly, mode != OpenMode::kCreate};
+  *file = Keep({fd, mode != OpenMode::kReadOnly, mode != OpenMode::kCreate});
+  return kOk;
+}
+
+FileHandle PosixFileSystem::Keep(const OpenFile& entry) {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].fd < 0) {
       files_[i] = entry;
-      *file = static_cast<FileHandle>(i);
-      return kOk;
+      return static_cast<FileHandle>(i);
     }
   }
   files_.push_back(entry);
-  *file = static_cast<FileHandle>(files_.size() - 1);
+  return static_cast<FileHandle>(files_.size() - 1);
+}
+
+DosError PosixFileSystem::OpenTemporary(FileHandle* file) {
+  *file = kNoFile;
+  const char* tmp = getenv("TMPDIR");
+  std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files here: a named one, whose name goes at once.
+    std::string path = dir + "/horax-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(path.c_str());
+  }
+  if (fd < 0) return DosErrorFromErrno(errno, dir + "/");
+  *file = Keep({fd, true, true});
   return kOk;
 }
 

@@ -31,6 +31,9 @@ class PosixFileSystem final : public FileSystem {
   DosError Erase(std::string_view name) override;
   DosError Flush(FileHandle file) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  // In $TMPDIR, or /tmp: an unnamed file where the file system has them, a
+  // named one removed at once where it has not.
+  DosError OpenTemporary(FileHandle* file) override;
   DosError TryLockNode() override;
   void UnlockNode() override;
 
@@ -41,6 +44,8 @@ class PosixFileSystem final : public FileSystem {
     bool readable = false;
   };
   OpenFile* Find(FileHandle file);
+  // Keeps the open descriptor in a free slot; its handle.
+  FileHandle Keep(const OpenFile& entry);
 
   std::string base_dir_;
   std::vector<OpenFile> files_;

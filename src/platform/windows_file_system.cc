@@ -118,17 +118,43 @@ DosError WindowsFileSystem::Open(std::string_view name, OpenMode mode,
     // denied" for most modes but "exists" for a create-new.
     return IsDirectory(path) ? kAccessDenied : error;
   }
-  OpenFile entry{handle, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
-                 GetFileType(handle) == FILE_TYPE_DISK};
+  *file = Keep({handle, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly,
+                GetFileType(handle) == FILE_TYPE_DISK});
+  return kOk;
+}
+
+FileHandle WindowsFileSystem::Keep(const OpenFile& entry) {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].handle == nullptr) {
       files_[i] = entry;
-      *file = static_cast<FileHandle>(i);
-      return kOk;
+      return static_cast<FileHandle>(i);
     }
   }
   files_.push_back(entry);
-  *file = static_cast<FileHandle>(files_.size() - 1);
+  return static_cast<FileHandle>(files_.size() - 1);
+}
+
+DosError WindowsFileSystem::OpenTemporary(FileHandle* file) {
+  *file = kNoFile;
+  char dir[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof dir, dir);
+  if (length == 0) return LastError();
+  if (length > MAX_PATH) return kPathNotFound;
+  // GetTempFileName makes the file with a name of its own; from the open
+  // below on, Windows removes it when the handle is closed, however the
+  // process ends.
+  char path[MAX_PATH + 1];
+  if (GetTempFileNameA(dir, "hx", 0, path) == 0) return LastError();
+  HANDLE handle = CreateFileA(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DosError error = LastError();
+    DeleteFileA(path);
+    return error;
+  }
+  *file = Keep({handle, true, true, true});
   return kOk;
 }
 

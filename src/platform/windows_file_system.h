@@ -40,6 +40,9 @@ class WindowsFileSystem final : public FileSystem {
   DosError Erase(std::string_view name) override;
   DosError Flush(FileHandle file) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  // In the user's temporary directory (GetTempPath), deleted by Windows
+  // when its handle is closed.
+  DosError OpenTemporary(FileHandle* file) override;
   // Owns the node lock's mutex; a mutex left by a run that died counts as
   // free. The mutex belongs to the thread that took it.
   DosError TryLockNode() override;
@@ -53,6 +56,8 @@ class WindowsFileSystem final : public FileSystem {
     bool disk = false;  // a disk file, not a device such as NUL
   };
   OpenFile* Find(FileHandle file);
+  // Keeps the open handle in a free slot; its handle.
+  FileHandle Keep(const OpenFile& entry);
   // The Win32 path of a DOS name; empty for a name of blanks only.
   std::string PathOf(std::string_view name) const;
 

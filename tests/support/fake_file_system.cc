@@ -42,6 +42,12 @@ int FakeFileSystem::open_files() const {
                     [](const Handle& h) { return h.open; }));
 }
 
+int FakeFileSystem::temporaries_open() const {
+  return static_cast<int>(
+      std::count_if(handles_.begin(), handles_.end(),
+                    [](const Handle& h) { return h.open && h.temporary; }));
+}
+
 DosError FakeFileSystem::CheckPath(const std::string& key) const {
   if (key.empty()) return kFileNotFound;
   if (directories_.count(key) != 0) return kAccessDenied;
@@ -150,6 +156,16 @@ DosError FakeFileSystem::Close(FileHandle file) {
   Handle* h = Find(file);
   if (h == nullptr) return kFileNotOpen;
   h->open = false;
+  if (h->temporary) files_.erase(h->key);
+  return kOk;
+}
+
+DosError FakeFileSystem::OpenTemporary(FileHandle* file) {
+  // A key no DOS name gives: keys of names are upper-cased.
+  std::string key = "temporary " + std::to_string(++temporaries_made_);
+  files_[key] = Entry{key, ""};
+  handles_.push_back(Handle{key, 0, true, true, true, true});
+  *file = static_cast<FileHandle>(handles_.size() - 1);
   return kOk;
 }
 

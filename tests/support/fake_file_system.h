@@ -26,6 +26,9 @@ class FakeFileSystem : public FileSystem {
   std::string GetFile(const std::string& name) const;
   std::vector<std::string> FileNames() const;  // as created
   int open_files() const;
+  // Temporary files made so far, and those still open.
+  int temporaries_made() const { return temporaries_made_; }
+  int temporaries_open() const;
   void set_lock_held_elsewhere(bool held) { lock_held_elsewhere_ = held; }
   bool node_locked() const { return node_locked_; }
 
@@ -41,6 +44,8 @@ class FakeFileSystem : public FileSystem {
   DosError Erase(std::string_view name) override;
   DosError Flush(FileHandle file) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  // A file of no name in the map, gone at its close.
+  DosError OpenTemporary(FileHandle* file) override;
   DosError TryLockNode() override;
   void UnlockNode() override;
 
@@ -55,6 +60,7 @@ class FakeFileSystem : public FileSystem {
     bool readable = false;
     bool writable = false;
     bool open = false;
+    bool temporary = false;  // its file goes when it is closed
   };
   DosError CheckPath(const std::string& key) const;
   Handle* Find(FileHandle file);
@@ -62,6 +68,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
   std::vector<Handle> handles_;
+  int temporaries_made_ = 0;
   bool lock_held_elsewhere_ = false;
   bool node_locked_ = false;
 };
