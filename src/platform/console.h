@@ -27,6 +27,9 @@ class Console {
   // nothing, so that a program with much to print need not ask for colours
   // in vain.
   virtual bool ShowsColours() const { return false; }
+  // The line end WriteLine writes, for a program that gathers many lines
+  // and writes them at once.
+  virtual std::string_view LineEnd() const { return "\n"; }
 };
 
 }  // namespace horax

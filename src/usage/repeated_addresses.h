@@ -1,0 +1,40 @@
+// Addresses that HORAX.DAT holds more than once (HORAX never writes that,
+// but a damaged or joined file may hold it; HORAX then reads and updates
+// the first record only, and its group sums count them all). Found in two
+// passes over the records with memory that does not grow with them: the
+// first pass notes every address in a fixed filter of bits and keeps the
+// few that may have come before; the second knows them for sure.
+#ifndef HORAX_USAGE_REPEATED_ADDRESSES_H_
+#define HORAX_USAGE_REPEATED_ADDRESSES_H_
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "address/address.h"
+
+namespace horax {
+
+class RepeatedAddresses {
+ public:
+  RepeatedAddresses();
+
+  // The first pass, record by record.
+  void Note(const NodeAddress& address);
+  // The second pass, over the same records in the same order (or over all
+  // records of some addresses): true when the address came before.
+  bool Repeats(const NodeAddress& address);
+
+  // Addresses the first pass could not rule out: small unless the file
+  // holds many repeats.
+  std::size_t maybe() const { return maybe_.size(); }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<std::uint64_t> maybe_;
+  std::unordered_set<std::uint64_t> seen_;
+};
+
+}  // namespace horax
+
+#endif  // HORAX_USAGE_REPEATED_ADDRESSES_H_

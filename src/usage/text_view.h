@@ -1,0 +1,18 @@
+// The usage view as text for the console: a table of the addresses, the
+// least time left first, each with a row per rule that selects it; a table
+// of the group rules with the addresses that make their sums; the notes.
+#ifndef HORAX_USAGE_TEXT_VIEW_H_
+#define HORAX_USAGE_TEXT_VIEW_H_
+
+#include "platform/console.h"
+#include "usage/usage_view.h"
+
+namespace horax {
+
+// Prints the view; the error of the first console write that failed.
+DosError PrintTextView(Console& console, const UsageNode& node,
+                       const UsageView& view);
+
+}  // namespace horax
+
+#endif  // HORAX_USAGE_TEXT_VIEW_H_
