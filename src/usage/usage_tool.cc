@@ -105,7 +105,7 @@ int RunUsageTool(const std::vector<std::string>& args,
       exit_code = e != kOk ? kUsageFailed : ExitCodeOf(view.findings);
     } else {
       PageResult written =
-          WriteUsagePage(files, platform.clock, page, node, view);
+          WriteUsagePage(files, platform.clock, page, node, view, selection);
       exit_code =
           written.error != kOk ? kUsageFailed : ExitCodeOf(written.findings);
       IgnoreError(console.WriteLine(written.message));
