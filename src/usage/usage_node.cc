@@ -13,12 +13,13 @@ std::string ErrorText(DosError error) { return "DOS error " + Decimal(error); }
 UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
   UsageNode node;
   if (DosError e = LoadSettings(files, &node.settings); e != kOk) {
-    node.findings.push_back({std::string(kControlFileName), 0,
-                             Severity::kWarning,
-                             "cannot be read (" + ErrorText(e) +
-                                 "): masks are completed from the address " +
-                                 FormatAddress(node.settings.own_address) +
-                                 ", and runs of horax stop with exit code 1"});
+    node.findings.push_back(
+        {std::string(kControlFileName), 0, Severity::kWarning,
+         (e == kFileNotFound ? std::string("missing")
+                             : "cannot be read (" + ErrorText(e) + ")") +
+             ": masks are completed from the address " +
+             FormatAddress(node.settings.own_address) +
+             ", and runs of horax stop with exit code 1"});
   }
   node.rules = ReadUsageRules(files, node.settings.own_address);
   node.findings.insert(node.findings.end(), node.rules.findings.begin(),

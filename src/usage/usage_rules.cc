@@ -4,6 +4,7 @@
 #include "check/node_text.h"
 #include "platform/dos_name.h"
 #include "text/words.h"
+#include "usage/time_left.h"
 
 namespace horax {
 namespace {
@@ -44,6 +45,13 @@ UsageRules RulesOf(const NodeText& text, const NodeAddress& own) {
                r.argument.limit_word +
                "\" is no whole number of seconds: the rule never fires"});
       continue;
+    }
+    if (NeverFires(r.argument.limit)) {
+      result.findings.push_back(
+          {std::string(kRulesFileName), line.line, Severity::kNote,
+           std::string(kind->keyword) +
+               ": the limit 2147483647 is the most a counter can hold: the "
+               "rule never fires"});
     }
     r.target = target;
     r.masks = CompileMaskList(r.argument.mask_list, own);
