@@ -21,7 +21,7 @@ struct Widths {
   std::size_t address = 7;  // "address"
   std::size_t line = 4;     // "line"
   std::size_t rule = 8;     // "LIMITALL"
-  std::size_t counter = 9;  // "sum total"
+  std::size_t counter = 7;  // "counter"
   std::size_t value = 5;    // "value"
   std::size_t limit = 5;    // "limit"
   std::size_t left = 4;     // "left"
@@ -76,6 +76,8 @@ Widths WidthsOf(const UsageNode& node, const UsageView& view) {
   }
   for (const RuleRow& row : view.rows) {
     std::int64_t left = TimeLeft(row.value, rules[row.rule].argument.limit);
+    w.counter =
+        std::max(w.counter, CounterName(rules[row.rule], row.session).size());
     w.value = std::max(w.value, SignedLength(row.value));
     w.left = std::max(w.left, SignedLength(left));
     // h:mm is at least three characters shorter than the seconds.
