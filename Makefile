@@ -51,13 +51,14 @@ SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" 
 # The programs only, without the tests: enough for demo, install, package.
 programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-gate horax-check
+	cmake --build $(BUILD) -j $(JOBS) --target horax horax-session horax-gate horax-check horax-usage
 
 demo: programs
 	sh examples/demo.sh $(BUILD)
 
-#   make install PREFIX=/usr/local    horax, horax-session, horax-gate and
-#   horax-check in PREFIX/bin, their manual pages in PREFIX/share/man/man1,
+#   make install PREFIX=/usr/local    horax, horax-session, horax-gate,
+#   horax-check and horax-usage in PREFIX/bin, their manual pages in
+#   PREFIX/share/man/man1,
 #   the example node in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -21,8 +21,15 @@ std::string WrapNote(std::int32_t value, std::int32_t limit) {
            "had a negative length): HORAX compares it as it stands";
   }
   if (TimeLeft(value, limit) < 0 && WrapsAfter(value) < kLongSession) {
-    return "a session of more than " + Decimal(WrapsAfter(value)) +
-           " seconds wraps the counter past 2^31 and does not fire";
+    std::string note = "a session of more than " + Decimal(WrapsAfter(value)) +
+                       " seconds wraps the counter past 2^31";
+    // The longest session leaves the counter at value - 2^31 - 1.
+    if (std::int64_t{value} - 2147483648LL - 1 <= limit) {
+      return note + " and does not fire";
+    }
+    return note +
+           ": it fires only if what is left of the counter is still "
+           "over the limit";
   }
   return "";
 }

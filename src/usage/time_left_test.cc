@@ -28,6 +28,14 @@ TEST(TimeLeftTest, LeftIsWhereTheRuleStartsToFire) {
       {-2147483647 - 1, 3600, 2147487248, "the counter is below 0"},
       {2147483600, 3600, -2147480000, "a session of more than 47 seconds"},
       {2147300000, 0, -2147300000, ""},  // wraps only after a day
+      {2147483645, -4, -2147483649,
+       "a session of more than 2 seconds "
+       "wraps the counter past 2^31 and does "
+       "not fire"},
+      {2147483645, -5, -2147483650,
+       "a session of more than 2 seconds "
+       "wraps the counter past 2^31: it fires "
+       "only if"},
       {100, 2147483647, 2147483547, "never fires"},
   };
   for (const auto& c : cases) {
@@ -35,6 +43,15 @@ TEST(TimeLeftTest, LeftIsWhereTheRuleStartsToFire) {
     std::string note = WrapNote(c.value, c.limit);
     EXPECT_TRUE(note.starts_with(c.note) && (note.empty() == (*c.note == 0)))
         << c.value << " " << c.limit << ": " << note;
+    // A counter over its limit fires after any session up to the one that
+    // wraps it, and after none longer, where the note says so.
+    if (note.ends_with("and does not fire")) {
+      std::int32_t wraps = static_cast<std::int32_t>(WrapsAfter(c.value));
+      for (std::int32_t seconds : {0, wraps, wraps + 1, kMaxCounter}) {
+        EXPECT_EQ(AddWrapping(c.value, seconds) > c.limit, seconds <= wraps)
+            << c.value << " " << c.limit << " " << seconds;
+      }
+    }
     // Where no note says otherwise, a session of `left` seconds leaves the
     // rule quiet and one a second longer makes it fire.
     if (!note.empty() || c.left < 0 || c.left >= kMaxCounter) continue;
