@@ -93,3 +93,4 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	$(BENCH_BUILD)/bench/horax_micro_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bench/horax_run_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/horax_usage_bench $(BENCH_ARGS)

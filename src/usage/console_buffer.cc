@@ -1,6 +1,8 @@
 // Gathering console text.
 #include "usage/console_buffer.h"
 
+#include <cstring>
+
 namespace horax {
 namespace {
 
@@ -11,20 +13,25 @@ constexpr std::size_t kFlushSize = 1 << 16;
 ConsoleBuffer::ConsoleBuffer(Console& console)
     : console_(console),
       line_end_(console.LineEnd()),
-      colours_(console.ShowsColours()) {
-  buffer_.reserve(kFlushSize + 4096);
-}
+      colours_(console.ShowsColours()),
+      capacity_(2 * kFlushSize),
+      data_(new char[capacity_]) {}
 
 ConsoleBuffer::~ConsoleBuffer() { Flush(); }
 
-void ConsoleBuffer::Add(std::string_view text) {
-  buffer_.append(text);
-  if (buffer_.size() >= kFlushSize) Flush();
+char* ConsoleBuffer::Reserve(std::size_t size) {
+  if (used_ >= kFlushSize || used_ + size > capacity_) Flush();
+  if (size > capacity_) {
+    capacity_ = size;
+    data_.reset(new char[capacity_]);
+  }
+  return data_.get() + used_;
 }
 
-void ConsoleBuffer::EndLine() {
-  buffer_.append(line_end_);
-  if (buffer_.size() >= kFlushSize) Flush();
+void ConsoleBuffer::Add(std::string_view text) {
+  char* at = Reserve(text.size());
+  std::memcpy(at, text.data(), text.size());
+  Commit(at + text.size());
 }
 
 void ConsoleBuffer::Colour(int colour) {
@@ -34,19 +41,10 @@ void ConsoleBuffer::Colour(int colour) {
 }
 
 void ConsoleBuffer::Flush() {
-  if (error_ == kOk && !buffer_.empty()) error_ = console_.Write(buffer_);
-  buffer_.clear();
-}
-
-char* ConsoleBuffer::Reserve(std::size_t size) {
-  reserved_ = buffer_.size();
-  buffer_.resize(reserved_ + size);
-  return buffer_.data() + reserved_;
-}
-
-void ConsoleBuffer::Commit(char* end) {
-  buffer_.resize(static_cast<std::size_t>(end - buffer_.data()));
-  if (buffer_.size() >= kFlushSize) Flush();
+  if (error_ == kOk && used_ > 0) {
+    error_ = console_.Write(std::string_view(data_.get(), used_));
+  }
+  used_ = 0;
 }
 
 }  // namespace horax

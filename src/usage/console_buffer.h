@@ -4,6 +4,7 @@
 #ifndef HORAX_USAGE_CONSOLE_BUFFER_H_
 #define HORAX_USAGE_CONSOLE_BUFFER_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,7 @@ class ConsoleBuffer {
   ConsoleBuffer& operator=(const ConsoleBuffer&) = delete;
 
   void Add(std::string_view text);
-  void Add(char c) { buffer_ += c; }
-  void EndLine();
+  void EndLine() { Add(line_end_); }
   void Line(std::string_view text) {
     Add(text);
     EndLine();
@@ -36,17 +36,20 @@ class ConsoleBuffer {
   // The error of the first write that failed.
   DosError error() const { return error_; }
 
-  // Room to write `size` characters directly at the end; Commit(end) keeps
-  // what was written up to `end`.
+  // Room to write up to `size` characters directly at the end; Commit(end)
+  // keeps what was written up to `end`.
   char* Reserve(std::size_t size);
-  void Commit(char* end);
+  void Commit(char* end) {
+    used_ = static_cast<std::size_t>(end - data_.get());
+  }
 
  private:
   Console& console_;
   std::string line_end_;
   bool colours_;
-  std::string buffer_;
-  std::size_t reserved_ = 0;  // where Reserve's room begins
+  std::size_t capacity_;
+  std::unique_ptr<char[]> data_;
+  std::size_t used_ = 0;
   DosError error_ = kOk;
 };
 

@@ -42,6 +42,8 @@ p{margin:.3rem 0}
 .head{display:flex;flex-wrap:wrap;align-items:baseline;gap:.25rem .6rem}
 .addr{font-weight:650;letter-spacing:.01em}
 .counters{font-size:.88rem;color:var(--muted);margin:.1rem 0 .35rem}
+.groups{font-size:.85rem;color:var(--muted);margin:.4rem 0 .1rem}
+.groups a{color:inherit}
 .tag{font-size:.75rem;padding:.05rem .5rem;border-radius:999px;background:#eef1f5;color:var(--muted);white-space:nowrap}
 .tag.listed{background:#f6e3e0;color:#8a2f25}
 .tag.state-over{background:var(--over);color:#fff}
@@ -364,7 +366,9 @@ class Page {
       out_ += "</p>\n";
     }
     std::size_t shown = std::min(view.addresses.size(), kMaxPageAddresses);
-    for (std::size_t i = 0; i < shown; ++i) Address(view.addresses[i]);
+    for (std::size_t i = 0; i < shown; ++i) {
+      Address(view.addresses[view.order[i]]);
+    }
     if (shown < view.addresses.size()) {
       out_ += "<p class=\"muted\">" +
               Count(view.addresses.size() - shown, "more address",
@@ -414,16 +418,26 @@ class Page {
               HoursMinutes(a.record.total_time);
     }
     out_ += "</p>\n";
-    if (a.row_count == 0)
+    if (a.row_count + a.group_count == 0) {
       out_ += "<p class=\"muted\">No limit rule selects it.</p>\n";
+    }
     for (std::size_t i = 0; i < a.row_count; ++i) {
       const RuleRow& row = rows[i];
-      const UsageRule& rule = rules_[row.rule];
-      std::string extra;
-      if (rule.kind->group) {
-        extra = " &middot; its share " + HoursMinutes(row.share);
+      Bar(rules_[row.rule], row.session, row.value, row.listed, "");
+    }
+    if (a.group_count > 0) {
+      out_ += "<p class=\"groups\">In the group";
+      if (a.group_count > 1) out_ += 's';
+      for (std::size_t i = 0; i < a.group_count; ++i) {
+        const Membership& m = in_.view.memberships[a.first_group + i];
+        const UsageRule& rule = rules_[m.rule];
+        out_ += i == 0 ? " " : ", ";
+        out_ += "<a href=\"#g-" + Decimal(rule.line) + "\">" +
+                std::string(rule.kind->keyword) + " of line " +
+                Decimal(rule.line) + "</a> (its share " +
+                HoursMinutes(m.share) + ")";
       }
-      Bar(rule, row.session, row.value, row.listed, extra);
+      out_ += "</p>\n";
     }
     out_ += "</article>\n";
   }
@@ -440,9 +454,9 @@ class Page {
         "time out.</p>\n";
     for (const GroupUsage& g : view.groups) {
       const UsageRule& rule = rules_[g.sum.rule];
-      out_ += "<article class=\"card group\" data-line=\"" +
-              Decimal(rule.line) + "\" data-members=\"" +
-              Decimal(static_cast<std::int64_t>(g.members.size())) +
+      out_ += "<article class=\"card group\" id=\"g-" + Decimal(rule.line) +
+              "\" data-line=\"" + Decimal(rule.line) + "\" data-members=\"" +
+              Decimal(static_cast<std::int64_t>(g.sum.members)) +
               "\">\n<div class=\"head\"><h3>";
       Escape(out_, rule.argument.mask_list.empty() ? "(no masks)"
                                                    : rule.argument.mask_list);
@@ -453,10 +467,10 @@ class Page {
         out_ += "</span>";
       }
       out_ += "</div>\n<p class=\"counters\">" +
-              Count(g.members.size(), "address", "addresses") + "</p>\n";
+              Count(g.sum.members, "address", "addresses") + "</p>\n";
       Bar(rule, GroupSession(rule), g.sum.sum, g.sum.listed, "");
       if (!g.members.empty()) {
-        std::size_t shown = std::min(g.members.size(), kMaxPageAddresses);
+        std::size_t shown = g.members.size();
         bool fold = shown > 12;
         if (fold) {
           out_ += "<details><summary>The " +
@@ -470,11 +484,11 @@ class Page {
                   HoursMinutes(g.members[i].share) + "</span></li>\n";
         }
         out_ += "</ul>\n";
-        if (shown < g.members.size()) {
-          out_ += "<p class=\"muted\">and " +
-                  Count(g.members.size() - shown, "more address",
-                        "more addresses") +
-                  "</p>\n";
+        if (shown < g.sum.members) {
+          out_ +=
+              "<p class=\"muted\">and " +
+              Count(g.sum.members - shown, "more address", "more addresses") +
+              " with smaller shares</p>\n";
         }
         if (fold) out_ += "</details>\n";
       }
@@ -542,10 +556,9 @@ class Page {
     // Rows: the addresses shown above, then those only the months know.
     std::vector<NodeAddress> order;
     std::set<std::uint64_t> known;
-    for (const AddressUsage& a : in_.view.addresses) {
-      if (known.insert(AddressKey(a.record.address)).second) {
-        order.push_back(a.record.address);
-      }
+    for (std::uint32_t i : in_.view.order) {
+      const NodeAddress& address = in_.view.addresses[i].record.address;
+      if (known.insert(AddressKey(address)).second) order.push_back(address);
     }
     std::vector<std::map<std::uint64_t, std::int32_t>> totals(
         in_.reports.size());

@@ -27,8 +27,8 @@ std::unique_ptr<Made> MakeView(FakeFileSystem& files,
   made->entries =
       std::make_unique<ListEntries>(made->node.rules, made->node.lists);
   made->selection = SelectionOf(args, made->node.settings.own_address);
-  made->view =
-      MakeUsageView(files, made->node, *made->entries, made->selection);
+  made->view = MakeUsageView(files, made->node, *made->entries, made->selection,
+                             kMaxPageAddresses);
   return made;
 }
 
@@ -92,8 +92,12 @@ TEST(HtmlPageTest, BarsInProportionForEveryAddressAndRule) {
     EXPECT_EQ(bars, std::stoi((*it)[2])) << (*it)[1];
     seen.push_back((*it)[1].str() + " " + std::to_string(bars));
   }
+  // Group rules have their bars with their groups.
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      "2:5020/1000.0 5", "2:5020/2000.0 4", "2:5030/1.0 1"}));
+                      "2:5020/1000.0 4", "2:5020/2000.0 3", "2:5030/1.0 1"}));
+  EXPECT_NE(page.find("In the group <a href=\"#g-6\">GROUPALL of line 6</a> "
+                      "(its share 1:35)"),
+            std::string::npos);
 }
 
 TEST(HtmlPageTest, SelfContainedAndEscaped) {

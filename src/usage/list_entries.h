@@ -25,7 +25,7 @@ struct ListFile {
 // Reads each list file of `rules`, in the order of rules.lists.
 std::vector<ListFile> ReadListFiles(FileSystem& files, const UsageRules& rules);
 
-enum class Listed { kNo, kYes, kUnknown };
+enum class Listed : std::uint8_t { kNo, kYes, kUnknown };
 
 class ListEntries {
  public:

@@ -6,10 +6,12 @@
 namespace horax {
 namespace {
 
-// 2^23 bits (1 MiB) and three bits an address: a file of 200,000 distinct
-// addresses leaves about 70 to look at again, one of 1,000,000 about 27,000.
-constexpr int kBitsLog = 23;
-constexpr std::uint64_t kBits = std::uint64_t{1} << kBitsLog;
+// 2^17 words of 64 bits (1 MiB), and three bits of one word an address, so
+// that noting an address costs one access to memory: a file of 200,000
+// distinct addresses leaves about 1,300 to look at again, one of 1,000,000
+// about 27,000.
+constexpr int kWordsLog = 17;
+constexpr std::uint64_t kWords = std::uint64_t{1} << kWordsLog;
 constexpr int kProbes = 3;
 
 std::uint64_t Mix(std::uint64_t key) {
@@ -23,21 +25,19 @@ std::uint64_t Mix(std::uint64_t key) {
 
 }  // namespace
 
-RepeatedAddresses::RepeatedAddresses() : bits_(kBits / 64, 0) {}
+RepeatedAddresses::RepeatedAddresses() : bits_(kWords, 0) {}
 
 void RepeatedAddresses::Note(const NodeAddress& address) {
   const std::uint64_t key = AddressKey(address);
   std::uint64_t hash = Mix(key);
-  bool all_set = true;
-  for (int i = 0; i < kProbes; ++i) {
-    std::uint64_t bit = hash & (kBits - 1);
-    hash = hash >> kBitsLog | hash << (64 - kBitsLog);
-    std::uint64_t& word = bits_[bit / 64];
-    std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-    all_set = all_set && (word & mask) != 0;
-    word |= mask;
+  std::uint64_t& word = bits_[hash & (kWords - 1)];
+  hash >>= kWordsLog;
+  std::uint64_t mask = 0;
+  for (int i = 0; i < kProbes; ++i, hash >>= 6) {
+    mask |= std::uint64_t{1} << (hash & 63);
   }
-  if (all_set) maybe_.insert(key);
+  if ((word & mask) == mask) maybe_.insert(key);
+  word |= mask;
 }
 
 bool RepeatedAddresses::Repeats(const NodeAddress& address) {

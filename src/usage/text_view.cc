@@ -71,8 +71,10 @@ Widths WidthsOf(const UsageNode& node, const UsageView& view) {
     w.list = std::max(w.list, rule.target.list_file.size());
   }
   for (const AddressUsage& a : view.addresses) {
-    char text[kMaxAddressText];
-    w.address = std::max(w.address, FormatAddressTo(a.record.address, text));
+    const NodeAddress& n = a.record.address;
+    w.address = std::max(
+        w.address, DecimalLength(n.zone) + DecimalLength(n.net) +
+                       DecimalLength(n.node) + DecimalLength(n.point) + 3);
   }
   for (const RuleRow& row : view.rows) {
     std::int64_t left = TimeLeft(row.value, rules[row.rule].argument.limit);
@@ -87,8 +89,8 @@ Widths WidthsOf(const UsageNode& node, const UsageView& view) {
 }
 
 void PrintHeader(ConsoleBuffer& out, const Widths& w) {
-  char* p = out.Reserve(512);
-  char* start = p;
+  char* p = out.Reserve(w.address + w.line + w.rule + w.counter + w.value +
+                        w.limit + w.left + w.hours + w.list + 64);
   p = PutLeft(p, "address", w.address + 2);
   p = PutRight(p, "line", w.line);
   p = PutLeft(p, "  rule", w.rule + 2);
@@ -99,31 +101,69 @@ void PrintHeader(ConsoleBuffer& out, const Widths& w) {
   p = PutRight(p, "  h:mm", w.hours + 2);
   p = PutLeft(p, "  list", w.list + 2);
   p = PutLeft(p, "  listed", 0);
-  (void)start;
   out.Commit(p);
   out.EndLine();
 }
 
+// The parts of a rule's rows that are the same for every address: from
+// the line to the counter, the limit, and the list.
+struct RuleText {
+  std::string middle[3];  // by NextSession
+  std::string limit;
+  std::string list;
+};
+
+std::vector<RuleText> RuleTexts(const std::vector<UsageRule>& rules,
+                                const Widths& w) {
+  std::vector<RuleText> texts;
+  char buffer[600];
+  for (const UsageRule& rule : rules) {
+    RuleText text;
+    for (NextSession session :
+         {NextSession::kAny, NextSession::kInbound, NextSession::kOutbound}) {
+      char* p = buffer;
+      p = Pad(p, 2);
+      char line[24];
+      p = PutRight(p,
+                   std::string_view(line, PutDecimal(rule.line, line) - line),
+                   w.line);
+      p = Pad(p, 2);
+      p = PutLeft(p, rule.kind->keyword, w.rule);
+      p = Pad(p, 2);
+      p = PutLeft(p, CounterName(rule, session), w.counter);
+      p = Pad(p, 2);
+      text.middle[static_cast<int>(session)].assign(buffer, p);
+    }
+    char* p = PutNumber(buffer, rule.argument.limit, w.limit);
+    p = Pad(p, 2);
+    text.limit.assign(buffer, p);
+    p = Pad(buffer, 2);
+    p = PutLeft(p, rule.target.list_file, w.list);
+    p = Pad(p, 2);
+    text.list.assign(buffer, p);
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+char* PutText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
 void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
-              const RuleRow& row, std::string_view address) {
-  const std::int64_t left = TimeLeft(row.value, rule.argument.limit);
+              const RuleText& text, const RuleRow& row,
+              std::string_view address) {
+  const std::int32_t limit = rule.argument.limit;
+  const std::int64_t left = TimeLeft(row.value, limit);
   char* p = out.Reserve(w.address + w.line + w.rule + w.counter + w.value +
                         w.limit + w.left + w.hours + w.list + 64);
   p = PutLeft(p, address, w.address);
-  p = Pad(p, 2);
-  char line[24];
-  p = PutRight(p, std::string_view(line, PutDecimal(rule.line, line) - line),
-               w.line);
-  p = Pad(p, 2);
-  p = PutLeft(p, rule.kind->keyword, w.rule);
-  p = Pad(p, 2);
-  p = PutLeft(p, CounterName(rule, row.session), w.counter);
-  p = Pad(p, 2);
+  p = PutText(p, text.middle[static_cast<int>(row.session)]);
   p = PutNumber(p, row.value, w.value);
   p = Pad(p, 2);
-  p = PutNumber(p, rule.argument.limit, w.limit);
-  p = Pad(p, 2);
-  const int colour = LeftColour(left, rule.argument.limit);
+  p = PutText(p, text.limit);
+  const int colour = LeftColour(left, limit);
   if (colour != kLightGrey && out.colours()) {
     out.Commit(p);
     out.Colour(colour);
@@ -131,7 +171,7 @@ void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
   }
   p = PutNumber(p, left, w.left);
   p = Pad(p, 2);
-  if (NeverFires(rule.argument.limit)) {
+  if (NeverFires(limit)) {
     p = PutRight(p, "never", w.hours);
   } else {
     char hours[24];
@@ -144,12 +184,8 @@ void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
     out.Colour(kLightGrey);
     p = out.Reserve(w.list + 8);
   }
-  p = Pad(p, 2);
-  p = PutLeft(p, rule.target.list_file, w.list);
-  p = Pad(p, 2);
-  std::string_view listed = ListedName(row.listed);
-  std::memcpy(p, listed.data(), listed.size());
-  p += listed.size();
+  p = PutText(p, text.list);
+  p = PutText(p, ListedName(row.listed));
   out.Commit(p);
   out.EndLine();
 }
@@ -164,13 +200,24 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
   const Widths w = WidthsOf(node, view);
   PrintHeader(out, w);
   const std::vector<UsageRule>& rules = node.rules.rules;
-  for (const AddressUsage& a : view.addresses) {
+  const std::vector<RuleText> texts = RuleTexts(rules, w);
+  for (std::uint32_t index : view.order) {
+    const AddressUsage& a = view.addresses[index];
     char text[kMaxAddressText];
     std::string_view address(text, FormatAddressTo(a.record.address, text));
     if (a.row_count == 0) {
-      char* p = out.Reserve(w.address + 32);
+      std::string none = "  (no limit rule selects it)";
+      if (a.group_count > 0) {
+        none = "  (only the group rules of line";
+        if (a.group_count > 1) none += 's';
+        for (std::size_t i = 0; i < a.group_count; ++i) {
+          none += i == 0 ? " " : ", ";
+          none += Decimal(rules[view.memberships[a.first_group + i].rule].line);
+        }
+        none += " select it)";
+      }
+      char* p = out.Reserve(w.address + none.size());
       p = PutLeft(p, address, w.address);
-      std::string_view none = "  (no rule selects it)";
       std::memcpy(p, none.data(), none.size());
       out.Commit(p + none.size());
       out.EndLine();
@@ -178,22 +225,24 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
     }
     for (std::size_t i = 0; i < a.row_count; ++i) {
       const RuleRow& row = view.rows[a.first_row + i];
-      PrintRow(out, w, rules[row.rule], row, i == 0 ? address : "");
+      PrintRow(out, w, rules[row.rule], texts[row.rule], row,
+               i == 0 ? address : "");
     }
   }
 }
 
-// "address share, address share, ..." wrapped below a group's row.
+// The addresses with the largest shares, wrapped below a group's row.
 void PrintMembers(ConsoleBuffer& out, const GroupUsage& group) {
   std::string line = "      ";
-  if (group.members.empty()) {
+  if (group.sum.members == 0) {
     out.Line(line + "no address of HORAX.DAT is in the group");
     return;
   }
-  for (std::size_t i = 0; i < group.members.size(); ++i) {
+  const std::size_t shown = std::min(group.members.size(), kTextGroupMembers);
+  for (std::size_t i = 0; i < shown; ++i) {
     std::string item = FormatAddress(group.members[i].address) + " " +
                        Decimal(group.members[i].share);
-    if (i + 1 < group.members.size()) item += ',';
+    if (i + 1 < shown) item += ',';
     if (line.size() > 6 && line.size() + 1 + item.size() > kMemberLine) {
       out.Line(line);
       line = "      ";
@@ -202,6 +251,11 @@ void PrintMembers(ConsoleBuffer& out, const GroupUsage& group) {
     line += item;
   }
   out.Line(line);
+  if (group.sum.members > shown) {
+    out.Line("      and " +
+             Decimal(static_cast<std::int64_t>(group.sum.members - shown)) +
+             " more with smaller shares (horax-usage --tsv shows them all)");
+  }
 }
 
 void PrintGroups(ConsoleBuffer& out, const UsageNode& node,

@@ -9,6 +9,9 @@
 
 namespace horax {
 
+// The addresses with the largest shares that the text names of a group.
+inline constexpr std::size_t kTextGroupMembers = 10;
+
 // Prints the view; the error of the first console write that failed.
 DosError PrintTextView(Console& console, const UsageNode& node,
                        const UsageView& view);

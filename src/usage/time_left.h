@@ -17,7 +17,7 @@ inline constexpr std::int32_t kMaxCounter =
     std::numeric_limits<std::int32_t>::max();
 
 // The direction of the next session that a time left is for.
-enum class NextSession { kAny, kInbound, kOutbound };
+enum class NextSession : std::uint8_t { kAny, kInbound, kOutbound };
 
 // limit - value, without overflow.
 inline std::int64_t TimeLeft(std::int32_t value, std::int32_t limit) {

@@ -8,14 +8,18 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
 
-// Copies `size` bytes of the open file into memory.
+// Copies up to `size` bytes of the open file into memory; the number
+// copied.
 DosError CopyToMemory(FileSystem& files, FileHandle from, std::uint64_t size,
-                      std::string* bytes) {
-  bytes->resize(size);
+                      std::unique_ptr<char[]>* bytes, std::uint64_t* copied) {
+  *copied = 0;
+  // Not filled first: every byte is read over at once.
+  *bytes = std::make_unique_for_overwrite<char[]>(size);
   if (DosError e = files.Seek(from, 0); e != kOk) return e;
   std::size_t count = 0;
-  DosError e = files.Read(from, bytes->data(), bytes->size(), &count);
-  bytes->resize(count);
+  DosError e =
+      files.Read(from, bytes->get(), static_cast<std::size_t>(size), &count);
+  *copied = count;
   return e;
 }
 
@@ -69,15 +73,15 @@ TotalsSnapshot TakeSnapshot(FileSystem& files, bool temporary_file) {
     IgnoreError(files.Close(snapshot.copy));
     snapshot.copy = kNoFile;
   }
-  snapshot.error = CopyToMemory(files, file.get(), size, &snapshot.bytes);
-  snapshot.size = snapshot.bytes.size();
+  snapshot.error =
+      CopyToMemory(files, file.get(), size, &snapshot.bytes, &snapshot.size);
   return snapshot;
 }
 
 void DropSnapshot(FileSystem& files, TotalsSnapshot& snapshot) {
   if (snapshot.copy != kNoFile) IgnoreError(files.Close(snapshot.copy));
   snapshot.copy = kNoFile;
-  snapshot.bytes.clear();
+  snapshot.bytes.reset();
 }
 
 SnapshotReader::SnapshotReader(FileSystem& files,
@@ -93,9 +97,11 @@ bool SnapshotReader::Next(TotalsRecord* record) {
     if (!file_->Next(record)) return false;
   } else {
     std::uint64_t at = count_ * kTotalsRecordSize;
-    if (at + kTotalsRecordSize > snapshot_.bytes.size()) return false;
+    if (snapshot_.bytes == nullptr || at + kTotalsRecordSize > snapshot_.size) {
+      return false;
+    }
     *record = DecodeTotalsRecord(
-        reinterpret_cast<const unsigned char*>(snapshot_.bytes.data()) + at);
+        reinterpret_cast<const unsigned char*>(snapshot_.bytes.get()) + at);
   }
   ++count_;
   return true;

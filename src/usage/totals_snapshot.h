@@ -21,7 +21,7 @@ struct TotalsSnapshot {
   std::uint64_t size = 0;  // the bytes copied
   // The copy: a temporary file, or, where none could be had, the bytes.
   FileHandle copy = kNoFile;
-  std::string bytes;
+  std::unique_ptr<char[]> bytes;
 
   std::uint64_t records() const { return size / kTotalsRecordSize; }
   std::uint64_t fragment() const { return size % kTotalsRecordSize; }

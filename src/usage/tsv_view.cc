@@ -44,7 +44,7 @@ class TsvPrinter {
   void Group(const GroupSum& group) {
     const UsageRule& rule = rules_.rules[group.rule];
     Row("group", rule.argument.mask_list, rule,
-        RuleRow{group.rule, GroupSession(rule), group.sum, 0, group.listed},
+        RuleRow{group.rule, group.sum, 0, GroupSession(rule), group.listed},
         false);
   }
 

@@ -99,7 +99,10 @@ int RunUsageTool(const std::vector<std::string>& args,
     DosError e = PrintTsv(console, files, node, entries, selection, &findings);
     exit_code = e != kOk ? kUsageFailed : ExitCodeOf(findings);
   } else {
-    UsageView view = MakeUsageView(files, node, entries, selection);
+    // The text names a few of each group's addresses, the page many.
+    UsageView view = MakeUsageView(
+        files, node, entries, selection,
+        mode == Mode::kText ? kTextGroupMembers : kMaxPageAddresses);
     if (mode == Mode::kText) {
       DosError e = PrintTextView(console, node, view);
       exit_code = e != kOk ? kUsageFailed : ExitCodeOf(view.findings);

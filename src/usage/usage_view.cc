@@ -104,6 +104,21 @@ void RowMaker::AddToGroups(const TotalsRecord& record,
   }
 }
 
+void RowMaker::AddressRows(const TotalsRecord& record, int rule,
+                           std::vector<RuleRow>* rows) const {
+  const UsageRule& r = rules_.rules[rule];
+  Listed listed = entries_.AddressListed(rule, record.address);
+  if (r.kind->counter == RuleCounter::kSessionDirection) {
+    rows->push_back({rule, record.time_in, 0, NextSession::kInbound, listed});
+    rows->push_back({rule, record.time_out, 0, NextSession::kOutbound, listed});
+  } else {
+    rows->push_back({rule,
+                     CounterOf(record, CounterFor(r.kind->counter,
+                                                  SessionDirection::kInbound)),
+                     0, NextSession::kAny, listed});
+  }
+}
+
 void RowMaker::Rows(const TotalsRecord& record,
                     const std::vector<int>& selected,
                     std::vector<RuleRow>* rows) const {
@@ -111,22 +126,11 @@ void RowMaker::Rows(const TotalsRecord& record,
   for (int rule : selected) {
     const UsageRule& r = rules_.rules[rule];
     if (r.kind->group) {
-      rows->push_back({rule, GroupSession(r), groups_[rule].sum,
-                       CounterOf(record, GroupCounter(r)),
+      rows->push_back({rule, groups_[rule].sum,
+                       CounterOf(record, GroupCounter(r)), GroupSession(r),
                        groups_[rule].listed});
-      continue;
-    }
-    Listed listed = entries_.AddressListed(rule, record.address);
-    if (r.kind->counter == RuleCounter::kSessionDirection) {
-      rows->push_back({rule, NextSession::kInbound, record.time_in, 0, listed});
-      rows->push_back(
-          {rule, NextSession::kOutbound, record.time_out, 0, listed});
     } else {
-      rows->push_back(
-          {rule, NextSession::kAny,
-           CounterOf(record,
-                     CounterFor(r.kind->counter, SessionDirection::kInbound)),
-           0, listed});
+      AddressRows(record, rule, rows);
     }
   }
 }
@@ -172,21 +176,99 @@ void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
   }
 }
 
+namespace {
+
+// The members of a group with the largest shares, kept as the records pass
+// by: a heap whose top is the member to give up first.
+class LargestShares {
+ public:
+  explicit LargestShares(std::size_t kept) : kept_(kept) {}
+  void Offer(const NodeAddress& address, std::int32_t share,
+             std::uint64_t number) {
+    if (kept_ == 0) return;
+    Member m{share, number, address};
+    if (heap_.size() < kept_) {
+      heap_.push_back(m);
+      std::push_heap(heap_.begin(), heap_.end(), Better);
+    } else if (Better(m, heap_.front())) {
+      std::pop_heap(heap_.begin(), heap_.end(), Better);
+      heap_.back() = m;
+      std::push_heap(heap_.begin(), heap_.end(), Better);
+    }
+  }
+  std::vector<GroupMember> Take() {
+    std::sort(heap_.begin(), heap_.end(), Better);
+    std::vector<GroupMember> members;
+    members.reserve(heap_.size());
+    for (const Member& m : heap_) members.push_back({m.address, m.share});
+    return members;
+  }
+
+ private:
+  struct Member {
+    std::int32_t share;
+    std::uint64_t number;
+    NodeAddress address;
+  };
+  // The larger share first; of equal shares the earlier record.
+  static bool Better(const Member& a, const Member& b) {
+    return a.share != b.share ? a.share > b.share : a.number < b.number;
+  }
+  std::size_t kept_;
+  std::vector<Member> heap_;
+};
+
+// Sessions of more than a day are rare enough that a counter which wraps
+// only after one that long needs no word: the same bound as WrapNote's.
+bool NearTheWrap(std::int32_t value, std::int32_t limit) {
+  return value >= 0 && !NeverFires(limit) && TimeLeft(value, limit) < 0 &&
+         WrapsAfter(value) < 24 * 3600;
+}
+
+}  // namespace
+
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
-                        const ListEntries& entries,
-                        const Selection& selection) {
+                        const ListEntries& entries, const Selection& selection,
+                        std::size_t members_kept) {
   UsageView view;
   view.findings = node.findings;
   const UsageRules& rules = node.rules;
   RowMaker maker(rules, entries);
   RepeatedAddresses repeats;
-  std::vector<std::vector<GroupMember>> members(rules.rules.size());
-
-  // The first pass: every record counts in the group sums; the shown ones
-  // are kept with the rules that select them.
+  std::vector<LargestShares> largest(rules.rules.size(),
+                                     LargestShares(members_kept));
   std::vector<int> selected;
-  std::vector<int> kept_rules;
-  std::vector<std::size_t> kept_from;
+
+  // One pass: every record counts in the group sums; the shown ones get
+  // the rows of their address rules, which need no sum.
+  auto take = [&](const TotalsRecord& record, std::uint64_t number) {
+    AddressUsage usage;
+    usage.record = record;
+    usage.number = number;
+    usage.first_row = view.rows.size();
+    usage.first_group = view.memberships.size();
+    for (int rule : selected) {
+      const UsageRule& r = rules.rules[rule];
+      if (r.kind->group) {
+        view.memberships.push_back({rule, CounterOf(record, GroupCounter(r))});
+      } else {
+        maker.AddressRows(record, rule, &view.rows);
+      }
+    }
+    usage.row_count =
+        static_cast<std::uint32_t>(view.rows.size() - usage.first_row);
+    usage.group_count =
+        static_cast<std::uint32_t>(view.memberships.size() - usage.first_group);
+    usage.least_left =
+        LeastLeft(rules, view.rows.data() + usage.first_row, usage.row_count);
+    view.addresses.push_back(usage);
+  };
+  // Room for all, at once: the pages not needed are never touched.
+  const std::size_t most = static_cast<std::size_t>(node.totals.records()) +
+                           selection.addresses.size();
+  view.addresses.reserve(most);
+  view.rows.reserve(2 * most);
+  view.memberships.reserve(most);
   SnapshotReader reader(files, node.totals);
   TotalsRecord record;
   while (reader.Next(&record)) {
@@ -194,19 +276,13 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     maker.AddToGroups(record, selected);
     for (int rule : selected) {
       if (rules.rules[rule].kind->group) {
-        members[rule].push_back(
-            {record.address,
-             CounterOf(record, GroupCounter(rules.rules[rule]))});
+        largest[rule].Offer(record.address,
+                            CounterOf(record, GroupCounter(rules.rules[rule])),
+                            reader.count());
       }
     }
     repeats.Note(record.address);
-    if (!Shows(selection, record.address)) continue;
-    AddressUsage usage;
-    usage.record = record;
-    usage.number = reader.count();
-    view.addresses.push_back(usage);
-    kept_from.push_back(kept_rules.size());
-    kept_rules.insert(kept_rules.end(), selected.begin(), selected.end());
+    if (Shows(selection, record.address)) take(record, reader.count());
   }
   view.records = reader.count();
   if (reader.error() != kOk) {
@@ -216,87 +292,82 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
              Decimal(reader.error()) + "): the view shows its first " +
              Decimal(reader.count()) + " records"});
   }
+  const std::size_t with_records = view.addresses.size();
   // Addresses asked for that have no record yet: counters of 0.
-  std::vector<NodeAddress> missing;
   for (const NodeAddress& address : selection.addresses) {
     bool known = std::any_of(
         view.addresses.begin(), view.addresses.end(),
         [&](const AddressUsage& a) { return a.record.address == address; });
-    if (known ||
-        std::find(missing.begin(), missing.end(), address) != missing.end()) {
-      continue;
-    }
-    missing.push_back(address);
-    AddressUsage usage;
-    usage.record.address = address;
+    if (known) continue;
+    TotalsRecord empty;
+    empty.address = address;
     maker.Select(address, &selected);
-    view.addresses.push_back(usage);
-    kept_from.push_back(kept_rules.size());
-    kept_rules.insert(kept_rules.end(), selected.begin(), selected.end());
+    take(empty, 0);
   }
-  kept_from.push_back(kept_rules.size());
 
-  // The second pass: the rows, with the group sums known.
-  std::vector<AddressUsage> shown;
-  std::vector<RuleRow> rows;
+  // What the records say of themselves; a repeated address is left out.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < view.addresses.size(); ++i) {
-    AddressUsage usage = view.addresses[i];
-    const std::string address = FormatAddress(usage.record.address);
-    if (usage.number != 0 && repeats.Repeats(usage.record.address)) {
+    const AddressUsage& a = view.addresses[i];
+    bool problems =
+        a.number == 0 || a.row_count + a.group_count == 0 || a.least_left < 0 ||
+        a.record.time_in < 0 || a.record.time_out < 0 ||
+        a.record.total_time < 0 ||
+        AddWrapping(a.record.time_in, a.record.time_out) != a.record.total_time;
+    if (i < with_records && repeats.Repeats(a.record.address)) {
       view.findings.push_back(
-          {address, 0, Severity::kWarning,
-           "HORAX.DAT holds it again in record " + Decimal(usage.number) +
+          {FormatAddress(a.record.address), 0, Severity::kWarning,
+           "HORAX.DAT holds it again in record " + Decimal(a.number) +
                ": HORAX reads and updates only its first record, and the "
                "group sums count every one"});
       continue;
     }
-    if (usage.number == 0) {
+    view.addresses[kept++] = a;
+    if (!problems) continue;
+    const std::string address = FormatAddress(a.record.address);
+    if (a.number == 0) {
       view.findings.push_back(
           {address, 0, Severity::kNote,
            "no record in HORAX.DAT yet: its counters are 0"});
     } else {
-      RecordFindings(usage.record, &view.findings);
+      RecordFindings(a.record, &view.findings);
     }
-    selected.assign(kept_rules.begin() + kept_from[i],
-                    kept_rules.begin() + kept_from[i + 1]);
-    maker.Rows(usage.record, selected, &rows);
-    if (rows.empty()) {
+    if (a.row_count + a.group_count == 0) {
       view.findings.push_back(
           {address, 0, Severity::kNote, "no limit rule selects it"});
     }
-    for (const RuleRow& row : rows) {
+    for (std::size_t r = 0; r < a.row_count; ++r) {
+      const RuleRow& row = view.rows[a.first_row + r];
       const UsageRule& rule = rules.rules[row.rule];
-      if (!NeverFires(rule.argument.limit) && row.value >= 0) {
-        std::string note = WrapNote(row.value, rule.argument.limit);
-        if (!note.empty()) {
-          view.findings.push_back({address, 0, Severity::kNote,
-                                   std::string(rule.kind->keyword) +
-                                       " of line " + Decimal(rule.line) + ": " +
-                                       note});
-        }
-      }
+      if (!NearTheWrap(row.value, rule.argument.limit)) continue;
+      view.findings.push_back({address, 0, Severity::kNote,
+                               std::string(rule.kind->keyword) + " of line " +
+                                   Decimal(rule.line) + ": " +
+                                   WrapNote(row.value, rule.argument.limit)});
     }
-    usage.first_row = view.rows.size();
-    usage.row_count = rows.size();
-    usage.least_left = LeastLeft(rules, rows.data(), rows.size());
-    view.rows.insert(view.rows.end(), rows.begin(), rows.end());
-    shown.push_back(usage);
   }
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const AddressUsage& a, const AddressUsage& b) {
-                     return a.least_left < b.least_left;
-                   });
-  view.addresses = std::move(shown);
+  view.addresses.resize(kept);
+  // Sorted as pairs, which is much cheaper than moving the addresses.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> sorted;
+  sorted.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    sorted.push_back(
+        {view.addresses[i].least_left, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(sorted.begin(), sorted.end());
+  view.order.reserve(kept);
+  for (const auto& [least, i] : sorted) view.order.push_back(i);
 
   for (const GroupSum& group : maker.groups()) {
     if (group.rule < 0) continue;
-    GroupUsage usage{group, std::move(members[group.rule])};
-    std::stable_sort(usage.members.begin(), usage.members.end(),
-                     [](const GroupMember& a, const GroupMember& b) {
-                       return a.share > b.share;
-                     });
-    view.groups.push_back(std::move(usage));
+    view.groups.push_back({group, largest[group.rule].Take()});
   }
+  std::stable_sort(
+      view.groups.begin(), view.groups.end(),
+      [&](const GroupUsage& a, const GroupUsage& b) {
+        return TimeLeft(a.sum.sum, rules.rules[a.sum.rule].argument.limit) <
+               TimeLeft(b.sum.sum, rules.rules[b.sum.rule].argument.limit);
+      });
   return view;
 }
 

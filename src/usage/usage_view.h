@@ -39,10 +39,10 @@ bool Shows(const Selection& selection, const NodeAddress& address);
 
 // One rule's figures for one address.
 struct RuleRow {
-  int rule = 0;  // in UsageRules::rules
-  NextSession session = NextSession::kAny;
+  int rule = 0;            // in UsageRules::rules
   std::int32_t value = 0;  // the counter the rule compares, or the group's sum
   std::int32_t share = 0;  // a group rule: what the address adds to the sum
+  NextSession session = NextSession::kAny;
   Listed listed = Listed::kNo;
 };
 
@@ -59,7 +59,7 @@ Counter GroupCounter(const UsageRule& rule);
 NextSession GroupSession(const UsageRule& rule);
 
 // Makes the rows of the rules that select an address. Fed every record
-// first, for the group sums; then asked for rows.
+// first, for the group sums, when rows of group rules are asked for.
 class RowMaker {
  public:
   RowMaker(const UsageRules& rules, const ListEntries& entries);
@@ -76,6 +76,9 @@ class RowMaker {
   // one for the others.
   void Rows(const TotalsRecord& record, const std::vector<int>& selected,
             std::vector<RuleRow>* rows) const;
+  // Appends the rows of one address rule.
+  void AddressRows(const TotalsRecord& record, int rule,
+                   std::vector<RuleRow>* rows) const;
 
   // For each rule; rule -1 for address rules.
   const std::vector<GroupSum>& groups() const { return groups_; }
@@ -97,11 +100,21 @@ inline constexpr std::int64_t kNothingLeft =
 std::int64_t LeastLeft(const UsageRules& rules, const RuleRow* rows,
                        std::size_t count);
 
+// A group rule that selects an address, and what the address adds to its
+// sum.
+struct Membership {
+  int rule = 0;
+  std::int32_t share = 0;
+};
+
 struct AddressUsage {
   TotalsRecord record;        // zeros without a record
   std::uint64_t number = 0;   // its record in HORAX.DAT, from 1; 0: none
-  std::size_t first_row = 0;  // in UsageView::rows
-  std::size_t row_count = 0;
+  std::size_t first_row = 0;  // its address rules' rows in UsageView::rows
+  std::uint32_t row_count = 0;
+  std::uint32_t group_count = 0;
+  std::size_t first_group = 0;  // in UsageView::memberships
+  // Of its address rules: the groups have their own time left.
   std::int64_t least_left = kNothingLeft;
 };
 
@@ -111,22 +124,31 @@ struct GroupMember {
 };
 
 struct GroupUsage {
-  GroupSum sum;
-  std::vector<GroupMember> members;  // the largest share first
+  GroupSum sum;  // its members are all the records its masks select
+  // The largest shares first, as many as the view keeps; equal shares in
+  // the order of HORAX.DAT.
+  std::vector<GroupMember> members;
 };
 
 struct UsageView {
-  std::uint64_t records = 0;            // whole records of HORAX.DAT
-  std::vector<AddressUsage> addresses;  // the least time left first
-  std::vector<RuleRow> rows;
-  std::vector<GroupUsage> groups;  // in the order of HORAX.LIM
+  std::uint64_t records = 0;  // whole records of HORAX.DAT
+  // In the order of HORAX.DAT, then those asked for that have no record.
+  std::vector<AddressUsage> addresses;
+  // The addresses by their index, the least time left first; of equal ones
+  // the one before.
+  std::vector<std::uint32_t> order;
+  std::vector<RuleRow> rows;  // of the address rules
+  std::vector<Membership> memberships;
+  std::vector<GroupUsage> groups;  // the least time left first
   // The node's findings, then those of single addresses.
   std::vector<Finding> findings;
 };
 
-// The view of the node; reads the copy of HORAX.DAT through `files`.
+// The view of the node; reads the copy of HORAX.DAT through `files`. Of
+// each group it keeps the `members_kept` addresses with the largest shares.
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
-                        const ListEntries& entries, const Selection& selection);
+                        const ListEntries& entries, const Selection& selection,
+                        std::size_t members_kept);
 
 // What an address's record shows that the rules compare otherwise than it
 // seems: counters below 0, a total that is not in plus out.

@@ -12,6 +12,8 @@
 namespace horax {
 namespace {
 
+constexpr std::size_t kMaxGroupMembersInTest = 100;
+
 // A node's view, each row as "address line keyword session value limit
 // left list listed", the addresses in the view's order.
 struct Seen {
@@ -24,9 +26,11 @@ Seen See(FakeFileSystem& files, const std::vector<std::string>& args = {}) {
   UsageNode node = ReadUsageNode(files, false);
   ListEntries entries(node.rules, node.lists);
   Selection selection = SelectionOf(args, node.settings.own_address);
-  UsageView view = MakeUsageView(files, node, entries, selection);
+  UsageView view =
+      MakeUsageView(files, node, entries, selection, kMaxGroupMembersInTest);
   Seen seen;
-  for (const AddressUsage& a : view.addresses) {
+  for (std::uint32_t i : view.order) {
+    const AddressUsage& a = view.addresses[i];
     for (std::size_t i = 0; i < a.row_count; ++i) {
       const RuleRow& r = view.rows[a.first_row + i];
       const UsageRule& rule = node.rules.rules[r.rule];
@@ -37,10 +41,15 @@ Seen See(FakeFileSystem& files, const std::vector<std::string>& args = {}) {
           " " + std::to_string(rule.argument.limit) + " " +
           std::to_string(TimeLeft(r.value, rule.argument.limit)) + " " +
           rule.target.list_file + " " + std::string(ListedName(r.listed));
-      if (rule.kind->group) row += " share " + std::to_string(r.share);
       seen.rows.push_back(row);
     }
-    if (a.row_count == 0) {
+    for (std::size_t i = 0; i < a.group_count; ++i) {
+      const Membership& m = view.memberships[a.first_group + i];
+      seen.rows.push_back(FormatAddress(a.record.address) + " in group " +
+                          std::to_string(node.rules.rules[m.rule].line) +
+                          " share " + std::to_string(m.share));
+    }
+    if (a.row_count + a.group_count == 0) {
       seen.rows.push_back(FormatAddress(a.record.address) + " none");
     }
   }
@@ -143,10 +152,8 @@ TEST(UsageViewTest, GroupsWithExclusionsPrefixesAndTheirEntries) {
                    "2:5020/1000.0=5001 2:5020/1000.1=3009 2:5030/1.0=3007 "
                    "2:5020/1000.2=601 2:5030/1.3=601"}));
   Lines rows = See(files, {"2:5030/1.3"}).rows;
-  EXPECT_EQ(rows, (Lines{"2:5030/1.3 5 GROUPOUT out 3601 3600 -1 NEG.LST no "
-                         "share 601",
-                         "2:5030/1.3 9 GROUPALL any -2147471430 0 2147471430 "
-                         "BIG.LST no share 601"}));
+  EXPECT_EQ(rows, (Lines{"2:5030/1.3 in group 5 share 601",
+                         "2:5030/1.3 in group 9 share 601"}));
   files.SetFile("NEG.LST", Dos({"All", "HOLD  !2:5030/*.*"}));
   EXPECT_EQ(See(files).groups[1],
             "5 3601 -1 yes: 2:5030/1.0=3000 2:5030/1.3=601");
@@ -198,8 +205,7 @@ TEST(UsageViewTest, AddressesAndMasksAsked) {
   Seen seen = See(files, {"1000.*", "!1000.7", "2:5020/9", "3:1/1.2"});
   EXPECT_EQ(seen.rows,
             (Lines{"2:5020/1000.0 1 LIMITALL any 100 600 500 HORAX.LST no",
-                   "2:5020/1000.0 2 GROUPALL any 300 900 600 HORAX.LST no "
-                   "share 100",
+                   "2:5020/1000.0 in group 2 share 100",
                    "2:5020/9.0 1 LIMITALL any 0 600 600 HORAX.LST no",
                    "3:1/1.2 none"}));
   EXPECT_EQ(seen.findings,
@@ -219,10 +225,9 @@ TEST(UsageViewTest, DamagedTotalsGiveALineEachAndTheRestOfTheView) {
                                           {{1, 1, 1, 0}, 7, 0, 7}}) +
                                  std::string(7, '\x55'));
   Seen seen = See(files);
-  EXPECT_EQ(seen.rows,
-            (Lines{"1:1/1.0 1 LIMITALL any 100 600 500 HORAX.LST no",
-                   "1:1/1.0 2 GROUPALL any 206 0 -206 HORAX.LST no share 100",
-                   "2:2/2.0 2 GROUPALL any 206 0 -206 HORAX.LST no share 99"}));
+  EXPECT_EQ(seen.rows, (Lines{"1:1/1.0 1 LIMITALL any 100 600 500 HORAX.LST no",
+                              "1:1/1.0 in group 2 share 100",
+                              "2:2/2.0 in group 2 share 99"}));
   EXPECT_EQ(seen.findings,
             (Lines{"HORAX.LIM:3 LIMITIN: the limit \"1h\" is no whole number "
                    "of seconds: the rule never fires",

@@ -98,14 +98,15 @@ run_bounded($node, 30, "$work/out", "$programs/horax-usage", '--html',
   or die "horax-usage --html failed: " . slurp("$work/out") . "\n";
 my $page = slurp("$node/usage.html");
 
-# What the tab-separated lines say each address's bars and each group's
+# What the tab-separated lines say each address's bars (one for each of its
+# address rules; its groups have theirs with the group) and each group's
 # show, in order: line, session, counter (the group's sum), limit.
 # And the least time left of each address, by which the page orders them.
 my (%expected, %least, @groups);
 for my $line (split /\n/, slurp("$work/tsv")) {
   my @f = split /\t/, $line, -1;
   my $bar = join ' ', @f[2, 4, 6, 7];
-  if ($f[0] eq 'address' || $f[0] eq 'member') {
+  if ($f[0] eq 'address') {
     push @{$expected{$f[1]}}, $bar;
     $least{$f[1]} = $f[8]
       if !defined $least{$f[1]} || $f[8] < $least{$f[1]};
@@ -115,6 +116,10 @@ for my $line (split /\n/, slurp("$work/tsv")) {
 }
 my @addresses = sort keys %expected;
 die "the month shows no address\n" unless @addresses == 5;
+# The groups, the least time left first.
+@groups = map { $_->[1] }
+  sort { $a->[0] <=> $b->[0] }
+  map { my @f = split / /; [$f[3] - $f[2], $_] } @groups;
 
 # The fraction of its bar that a counter fills against its limit.
 sub fraction {
