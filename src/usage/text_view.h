@@ -13,8 +13,8 @@ namespace horax {
 inline constexpr std::size_t kTextGroupMembers = 10;
 
 // Prints the view; the error of the first console write that failed.
-DosError PrintTextView(Console& console, const UsageNode& node,
-                       const UsageView& view);
+[[nodiscard]] DosError PrintTextView(Console& console, const UsageNode& node,
+                                     const UsageView& view);
 
 }  // namespace horax
 

@@ -2,6 +2,7 @@
 #include "usage/tsv_view.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/number.h"
 #include "usage/console_buffer.h"
@@ -27,66 +28,100 @@ class TsvPrinter {
  public:
   TsvPrinter(Console& console, const UsageRules& rules,
              std::vector<Finding>* findings)
-      : out_(console), rules_(rules), findings_(findings) {}
+      : out_(console), rules_(rules), findings_(findings) {
+    // What a rule's lines share, written once: its line and keyword, and
+    // its list.
+    for (const UsageRule& rule : rules.rules) {
+      std::string text = Decimal(rule.line);
+      text += '\t';
+      text += rule.kind->keyword;
+      text += '\t';
+      head_.push_back(std::move(text));
+      list_.push_back(TsvField(rule.target.list_file));
+    }
+  }
 
   void Header() { out_.Line(kTsvHeader); }
 
   void Finding(const horax::Finding& f) {
     findings_->push_back(f);
-    line_.assign(KindName(f.severity));
-    Field(TsvField(f.file));
-    Field(f.line > 0 ? Decimal(f.line) : "");
-    for (int i = 0; i < 9; ++i) line_ += '\t';
-    Field(TsvField(f.text));
-    out_.Line(line_);
+    std::string line(KindName(f.severity));
+    line += '\t';
+    line += TsvField(f.file);
+    line += '\t';
+    if (f.line > 0) line += Decimal(f.line);
+    line += "\t\t\t\t\t\t\t\t\t\t";
+    line += TsvField(f.text);
+    out_.Line(line);
   }
 
   void Group(const GroupSum& group) {
     const UsageRule& rule = rules_.rules[group.rule];
-    Row("group", rule.argument.mask_list, rule,
+    Row("group", TsvField(rule.argument.mask_list),
         RuleRow{group.rule, group.sum, 0, GroupSession(rule), group.listed},
         false);
   }
 
   void Rows(std::string_view address, const std::vector<RuleRow>& rows) {
     for (const RuleRow& row : rows) {
-      const UsageRule& rule = rules_.rules[row.rule];
-      Row(rule.kind->group ? "member" : "address", address, rule, row,
-          rule.kind->group);
+      const bool group = rules_.rules[row.rule].kind->group;
+      Row(group ? "member" : "address", address, row, group);
     }
   }
 
   ConsoleBuffer& out() { return out_; }
 
  private:
-  void Field(std::string_view text) {
-    line_ += '\t';
-    line_ += text;
+  static char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
 
-  void Row(std::string_view kind, std::string_view address,
-           const UsageRule& rule, const RuleRow& row, bool member) {
+  void Row(std::string_view kind, std::string_view address, const RuleRow& row,
+           bool member) {
+    const UsageRule& rule = rules_.rules[row.rule];
     const std::int32_t limit = rule.argument.limit;
-    line_.assign(kind);
-    Field(TsvField(address));
-    Field(Decimal(rule.line));
-    Field(rule.kind->keyword);
-    Field(SessionName(row.session));
-    Field(CounterName(rule, row.session));
-    Field(Decimal(row.value));
-    Field(Decimal(limit));
-    Field(Decimal(TimeLeft(row.value, limit)));
-    Field(TsvField(rule.target.list_file));
-    Field(ListedName(row.listed));
-    Field(member ? Decimal(row.share) : "");
-    Field(TsvField(WrapNote(row.value, limit)));
-    out_.Line(line_);
+    // The note, where there is one, and the fields of variable length go
+    // through strings; the rest is written in place.
+    std::string note;
+    if (NeverFires(limit) || row.value < 0 || TimeLeft(row.value, limit) < 0) {
+      note = TsvField(WrapNote(row.value, limit));
+    }
+    const std::string& head = head_[row.rule];
+    const std::string& list = list_[row.rule];
+    char* p = out_.Reserve(kind.size() + address.size() + head.size() +
+                           list.size() + note.size() + 128);
+    p = Put(p, kind);
+    *p++ = '\t';
+    p = Put(p, address);
+    *p++ = '\t';
+    p = Put(p, head);
+    p = Put(p, SessionName(row.session));
+    *p++ = '\t';
+    p = Put(p, CounterName(rule, row.session));
+    *p++ = '\t';
+    p = PutSigned(row.value, p);
+    *p++ = '\t';
+    p = PutSigned(limit, p);
+    *p++ = '\t';
+    p = PutSigned(TimeLeft(row.value, limit), p);
+    *p++ = '\t';
+    p = Put(p, list);
+    *p++ = '\t';
+    p = Put(p, ListedName(row.listed));
+    *p++ = '\t';
+    if (member) p = PutSigned(row.share, p);
+    *p++ = '\t';
+    p = Put(p, note);
+    out_.Commit(p);
+    out_.EndLine();
   }
 
   ConsoleBuffer out_;
   const UsageRules& rules_;
   std::vector<horax::Finding>* findings_;
-  std::string line_;
+  std::vector<std::string> head_;  // "line\tKEYWORD\t" of each rule
+  std::vector<std::string> list_;  // the list of each rule, as a field
 };
 
 }  // namespace
@@ -146,19 +181,21 @@ DosError PrintTsv(Console& console, FileSystem& files, const UsageNode& node,
   std::vector<RuleRow> rows;
   std::vector<Finding> notes;
   auto print = [&](const TotalsRecord& r, bool has_record) {
-    const std::string address = FormatAddress(r.address);
+    char text[kMaxAddressText];
+    const std::string_view address(text, FormatAddressTo(r.address, text));
     notes.clear();
-    if (has_record) {
-      RecordFindings(r, &notes);
-    } else {
-      notes.push_back({address, 0, Severity::kNote,
+    if (!has_record) {
+      notes.push_back({std::string(address), 0, Severity::kNote,
                        "no record in HORAX.DAT yet: its counters are 0"});
+    } else if (r.time_in < 0 || r.time_out < 0 || r.total_time < 0 ||
+               AddWrapping(r.time_in, r.time_out) != r.total_time) {
+      RecordFindings(r, &notes);
     }
     maker.Select(r.address, &selected);
     maker.Rows(r, selected, &rows);
     if (rows.empty()) {
-      notes.push_back(
-          {address, 0, Severity::kNote, "no limit rule selects it"});
+      notes.push_back({std::string(address), 0, Severity::kNote,
+                       "no limit rule selects it"});
     }
     for (const Finding& f : notes) out.Finding(f);
     out.Rows(address, rows);

@@ -43,9 +43,11 @@ inline constexpr std::string_view kTsvHeader =
 
 // Prints the lines; the findings printed are appended to *findings. The
 // error of the first console write that failed.
-DosError PrintTsv(Console& console, FileSystem& files, const UsageNode& node,
-                  const ListEntries& entries, const Selection& selection,
-                  std::vector<Finding>* findings);
+[[nodiscard]] DosError PrintTsv(Console& console, FileSystem& files,
+                                const UsageNode& node,
+                                const ListEntries& entries,
+                                const Selection& selection,
+                                std::vector<Finding>* findings);
 
 // The text with tabs, line ends and backslashes written as \t, \r, \n and
 // \\, so that a field stays one field.

@@ -22,8 +22,6 @@ std::vector<const MaskList*> MaskListsOf(const UsageRules& rules,
   return lists;
 }
 
-std::string Counted(std::int32_t value) { return Decimal(value); }
-
 }  // namespace
 
 Selection SelectionOf(const std::vector<std::string>& args,
@@ -156,7 +154,7 @@ void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
     if (value >= 0) continue;
     below += below.empty() ? "its " : ", its ";
     below += name;
-    below += " is " + Counted(value);
+    below += " is " + Decimal(value);
   }
   if (!below.empty()) {
     out->push_back(
@@ -168,9 +166,9 @@ void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
   if (AddWrapping(record.time_in, record.time_out) != record.total_time) {
     out->push_back(
         {address, 0, Severity::kWarning,
-         "its total time " + Counted(record.total_time) +
+         "its total time " + Decimal(record.total_time) +
              " is not its inbound plus outbound time (" +
-             Counted(record.time_in) + " + " + Counted(record.time_out) +
+             Decimal(record.time_in) + " + " + Decimal(record.time_out) +
              "), which HORAX never writes; the rules compare the counters as "
              "they stand"});
   }
