@@ -225,7 +225,7 @@ class Page {
       if (a.least_left < 0) {
         ++over;
       } else {
-        const RuleRow* rows = &in_.view.rows[a.first_row];
+        const UsageRow* rows = &in_.view.rows[a.first_row];
         for (std::size_t i = 0; i < a.row_count; ++i) {
           if (StateOf(rows[i].value, rules_[rows[i].rule].argument.limit) ==
               State::kNear) {
@@ -381,7 +381,7 @@ class Page {
   }
 
   void Address(const AddressUsage& a) {
-    const RuleRow* rows = &in_.view.rows[a.first_row];
+    const UsageRow* rows = &in_.view.rows[a.first_row];
     State worst = State::kWithin;
     std::set<std::string> lists;
     for (std::size_t i = 0; i < a.row_count; ++i) {
@@ -422,7 +422,7 @@ class Page {
       out_ += "<p class=\"muted\">No limit rule selects it.</p>\n";
     }
     for (std::size_t i = 0; i < a.row_count; ++i) {
-      const RuleRow& row = rows[i];
+      const UsageRow& row = rows[i];
       Bar(rules_[row.rule], row.session, row.value, row.listed, "");
     }
     if (a.group_count > 0) {

@@ -76,7 +76,7 @@ Widths WidthsOf(const UsageNode& node, const UsageView& view) {
         w.address, DecimalLength(n.zone) + DecimalLength(n.net) +
                        DecimalLength(n.node) + DecimalLength(n.point) + 3);
   }
-  for (const RuleRow& row : view.rows) {
+  for (const UsageRow& row : view.rows) {
     std::int64_t left = TimeLeft(row.value, rules[row.rule].argument.limit);
     w.counter =
         std::max(w.counter, CounterName(rules[row.rule], row.session).size());
@@ -152,7 +152,7 @@ char* PutText(char* out, std::string_view text) {
 }
 
 void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
-              const RuleText& text, const RuleRow& row,
+              const RuleText& text, const UsageRow& row,
               std::string_view address) {
   const std::int32_t limit = rule.argument.limit;
   const std::int64_t left = TimeLeft(row.value, limit);
@@ -224,7 +224,7 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
       continue;
     }
     for (std::size_t i = 0; i < a.row_count; ++i) {
-      const RuleRow& row = view.rows[a.first_row + i];
+      const UsageRow& row = view.rows[a.first_row + i];
       PrintRow(out, w, rules[row.rule], texts[row.rule], row,
                i == 0 ? address : "");
     }

@@ -58,12 +58,12 @@ class TsvPrinter {
   void Group(const GroupSum& group) {
     const UsageRule& rule = rules_.rules[group.rule];
     Row("group", TsvField(rule.argument.mask_list),
-        RuleRow{group.rule, group.sum, 0, GroupSession(rule), group.listed},
+        UsageRow{group.rule, group.sum, 0, GroupSession(rule), group.listed},
         false);
   }
 
-  void Rows(std::string_view address, const std::vector<RuleRow>& rows) {
-    for (const RuleRow& row : rows) {
+  void Rows(std::string_view address, const std::vector<UsageRow>& rows) {
+    for (const UsageRow& row : rows) {
       const bool group = rules_.rules[row.rule].kind->group;
       Row(group ? "member" : "address", address, row, group);
     }
@@ -77,7 +77,7 @@ class TsvPrinter {
     return out + text.size();
   }
 
-  void Row(std::string_view kind, std::string_view address, const RuleRow& row,
+  void Row(std::string_view kind, std::string_view address, const UsageRow& row,
            bool member) {
     const UsageRule& rule = rules_.rules[row.rule];
     const std::int32_t limit = rule.argument.limit;
@@ -178,7 +178,7 @@ DosError PrintTsv(Console& console, FileSystem& files, const UsageNode& node,
   }
 
   std::vector<bool> named_seen(selection.addresses.size(), false);
-  std::vector<RuleRow> rows;
+  std::vector<UsageRow> rows;
   std::vector<Finding> notes;
   auto print = [&](const TotalsRecord& r, bool has_record) {
     char text[kMaxAddressText];

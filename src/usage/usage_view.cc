@@ -103,7 +103,7 @@ void RowMaker::AddToGroups(const TotalsRecord& record,
 }
 
 void RowMaker::AddressRows(const TotalsRecord& record, int rule,
-                           std::vector<RuleRow>* rows) const {
+                           std::vector<UsageRow>* rows) const {
   const UsageRule& r = rules_.rules[rule];
   Listed listed = entries_.AddressListed(rule, record.address);
   if (r.kind->counter == RuleCounter::kSessionDirection) {
@@ -119,7 +119,7 @@ void RowMaker::AddressRows(const TotalsRecord& record, int rule,
 
 void RowMaker::Rows(const TotalsRecord& record,
                     const std::vector<int>& selected,
-                    std::vector<RuleRow>* rows) const {
+                    std::vector<UsageRow>* rows) const {
   rows->clear();
   for (int rule : selected) {
     const UsageRule& r = rules_.rules[rule];
@@ -133,7 +133,7 @@ void RowMaker::Rows(const TotalsRecord& record,
   }
 }
 
-std::int64_t LeastLeft(const UsageRules& rules, const RuleRow* rows,
+std::int64_t LeastLeft(const UsageRules& rules, const UsageRow* rows,
                        std::size_t count) {
   std::int64_t least = kNothingLeft;
   for (std::size_t i = 0; i < count; ++i) {
@@ -335,7 +335,7 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
           {address, 0, Severity::kNote, "no limit rule selects it"});
     }
     for (std::size_t r = 0; r < a.row_count; ++r) {
-      const RuleRow& row = view.rows[a.first_row + r];
+      const UsageRow& row = view.rows[a.first_row + r];
       const UsageRule& rule = rules.rules[row.rule];
       if (!NearTheWrap(row.value, rule.argument.limit)) continue;
       view.findings.push_back({address, 0, Severity::kNote,

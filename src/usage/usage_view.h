@@ -38,7 +38,7 @@ Selection SelectionOf(const std::vector<std::string>& args,
 bool Shows(const Selection& selection, const NodeAddress& address);
 
 // One rule's figures for one address.
-struct RuleRow {
+struct UsageRow {
   int rule = 0;            // in UsageRules::rules
   std::int32_t value = 0;  // the counter the rule compares, or the group's sum
   std::int32_t share = 0;  // a group rule: what the address adds to the sum
@@ -75,10 +75,10 @@ class RowMaker {
   // LIMITIN and LIMITOUT (after an inbound and after an outbound session),
   // one for the others.
   void Rows(const TotalsRecord& record, const std::vector<int>& selected,
-            std::vector<RuleRow>* rows) const;
+            std::vector<UsageRow>* rows) const;
   // Appends the rows of one address rule.
   void AddressRows(const TotalsRecord& record, int rule,
-                   std::vector<RuleRow>* rows) const;
+                   std::vector<UsageRow>* rows) const;
 
   // For each rule; rule -1 for address rules.
   const std::vector<GroupSum>& groups() const { return groups_; }
@@ -97,7 +97,7 @@ class RowMaker {
 // number where there is none.
 inline constexpr std::int64_t kNothingLeft =
     std::numeric_limits<std::int64_t>::max();
-std::int64_t LeastLeft(const UsageRules& rules, const RuleRow* rows,
+std::int64_t LeastLeft(const UsageRules& rules, const UsageRow* rows,
                        std::size_t count);
 
 // A group rule that selects an address, and what the address adds to its
@@ -137,7 +137,7 @@ struct UsageView {
   // The addresses by their index, the least time left first; of equal ones
   // the one before.
   std::vector<std::uint32_t> order;
-  std::vector<RuleRow> rows;  // of the address rules
+  std::vector<UsageRow> rows;  // of the address rules
   std::vector<Membership> memberships;
   std::vector<GroupUsage> groups;  // the least time left first
   // The node's findings, then those of single addresses.

@@ -32,7 +32,7 @@ Seen See(FakeFileSystem& files, const std::vector<std::string>& args = {}) {
   for (std::uint32_t i : view.order) {
     const AddressUsage& a = view.addresses[i];
     for (std::size_t i = 0; i < a.row_count; ++i) {
-      const RuleRow& r = view.rows[a.first_row + i];
+      const UsageRow& r = view.rows[a.first_row + i];
       const UsageRule& rule = node.rules.rules[r.rule];
       std::string row =
           FormatAddress(a.record.address) + " " + std::to_string(rule.line) +
