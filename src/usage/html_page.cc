@@ -160,7 +160,10 @@ std::string AddressId(const NodeAddress& a) {
 
 class Page {
  public:
-  explicit Page(const PageInput& in) : in_(in), rules_(in.node.rules.rules) {}
+  explicit Page(const PageInput& in)
+      : in_(in),
+        rules_(in.node.rules.rules),
+        maker_(in.node.rules, in.entries) {}
 
   std::string Make() {
     const std::string own = FormatAddress(in_.node.settings.own_address);
@@ -224,15 +227,8 @@ class Page {
       if (a.least_left == kNothingLeft) continue;
       if (a.least_left < 0) {
         ++over;
-      } else {
-        const UsageRow* rows = &in_.view.rows[a.first_row];
-        for (std::size_t i = 0; i < a.row_count; ++i) {
-          if (StateOf(rows[i].value, rules_[rows[i].rule].argument.limit) ==
-              State::kNear) {
-            ++near;
-            break;
-          }
-        }
+      } else if (a.near) {
+        ++near;
       }
     }
     out_ += "<ul class=\"summary\">\n";
@@ -366,9 +362,7 @@ class Page {
       out_ += "</p>\n";
     }
     std::size_t shown = std::min(view.addresses.size(), kMaxPageAddresses);
-    for (std::size_t i = 0; i < shown; ++i) {
-      Address(view.addresses[view.order[i]]);
-    }
+    for (std::size_t i = 0; i < shown; ++i) Address(view.addresses[i]);
     if (shown < view.addresses.size()) {
       out_ += "<p class=\"muted\">" +
               Count(view.addresses.size() - shown, "more address",
@@ -381,10 +375,12 @@ class Page {
   }
 
   void Address(const AddressUsage& a) {
-    const UsageRow* rows = &in_.view.rows[a.first_row];
+    maker_.RowsOf(a.record, &made_);
+    const std::vector<UsageRow>& rows = made_.rows;
+    const std::vector<Membership>& groups = made_.groups;
     State worst = State::kWithin;
     std::set<std::string> lists;
-    for (std::size_t i = 0; i < a.row_count; ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       State s = StateOf(rows[i].value, rules_[rows[i].rule].argument.limit);
       if (s == State::kOver || (s == State::kNear && worst != State::kOver)) {
         worst = s;
@@ -397,7 +393,7 @@ class Page {
     out_ += "<article class=\"card address\" id=\"" +
             AddressId(a.record.address) + "\" data-address=\"" + address +
             "\" data-rows=\"" +
-            Decimal(static_cast<std::int64_t>(a.row_count)) +
+            Decimal(static_cast<std::int64_t>(rows.size())) +
             "\">\n<div class=\"head\"><h3 class=\"addr\">" + address + "</h3>";
     if (worst == State::kOver) {
       out_ += "<span class=\"tag state-over\">over a limit</span>";
@@ -418,18 +414,17 @@ class Page {
               HoursMinutes(a.record.total_time);
     }
     out_ += "</p>\n";
-    if (a.row_count + a.group_count == 0) {
+    if (rows.empty() && groups.empty()) {
       out_ += "<p class=\"muted\">No limit rule selects it.</p>\n";
     }
-    for (std::size_t i = 0; i < a.row_count; ++i) {
-      const UsageRow& row = rows[i];
+    for (const UsageRow& row : rows) {
       Bar(rules_[row.rule], row.session, row.value, row.listed, "");
     }
-    if (a.group_count > 0) {
+    if (!groups.empty()) {
       out_ += "<p class=\"groups\">In the group";
-      if (a.group_count > 1) out_ += 's';
-      for (std::size_t i = 0; i < a.group_count; ++i) {
-        const Membership& m = in_.view.memberships[a.first_group + i];
+      if (groups.size() > 1) out_ += 's';
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Membership& m = groups[i];
         const UsageRule& rule = rules_[m.rule];
         out_ += i == 0 ? " " : ", ";
         out_ += "<a href=\"#g-" + Decimal(rule.line) + "\">" +
@@ -556,8 +551,8 @@ class Page {
     // Rows: the addresses shown above, then those only the months know.
     std::vector<NodeAddress> order;
     std::set<std::uint64_t> known;
-    for (std::uint32_t i : in_.view.order) {
-      const NodeAddress& address = in_.view.addresses[i].record.address;
+    for (const AddressUsage& a : in_.view.addresses) {
+      const NodeAddress& address = a.record.address;
       if (known.insert(AddressKey(address)).second) order.push_back(address);
     }
     std::vector<std::map<std::uint64_t, std::int32_t>> totals(
@@ -629,6 +624,8 @@ class Page {
 
   const PageInput& in_;
   const std::vector<UsageRule>& rules_;
+  RowMaker maker_;
+  AddressRows made_;
   std::string out_;
 };
 
@@ -678,7 +675,8 @@ std::string UsagePage(const PageInput& input) { return Page(input).Make(); }
 
 PageResult WriteUsagePage(FileSystem& files, Clock& clock,
                           const std::string& name, const UsageNode& node,
-                          const UsageView& view, const Selection& selection) {
+                          const ListEntries& entries, const UsageView& view,
+                          const Selection& selection) {
   PageResult result;
   result.findings = view.findings;
   if (IsNodeFile(node, name)) {
@@ -688,7 +686,7 @@ PageResult WriteUsagePage(FileSystem& files, Clock& clock,
     return result;
   }
   DateTime made = clock.Now();
-  PageInput input{node, view, selection, made, {}, {}, {}};
+  PageInput input{node, entries, view, selection, made, {}, {}, {}};
   input.period = FindPeriodStart(files, node.settings.log_file);
   if (input.period.error != kOk) {
     result.findings.push_back({node.settings.log_file, 0, Severity::kWarning,

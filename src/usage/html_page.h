@@ -24,6 +24,7 @@ inline constexpr std::size_t kMaxPageAddresses = 5000;
 
 struct PageInput {
   const UsageNode& node;
+  const ListEntries& entries;
   const UsageView& view;
   const Selection& selection;
   DateTime made;
@@ -51,7 +52,8 @@ struct PageResult {
 // refused.
 PageResult WriteUsagePage(FileSystem& files, Clock& clock,
                           const std::string& name, const UsageNode& node,
-                          const UsageView& view, const Selection& selection);
+                          const ListEntries& entries, const UsageView& view,
+                          const Selection& selection);
 
 }  // namespace horax
 

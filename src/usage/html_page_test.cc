@@ -34,9 +34,13 @@ std::unique_ptr<Made> MakeView(FakeFileSystem& files,
 
 std::string PageOf(const Made& m, PeriodStart period = {},
                    std::vector<KeptReport> reports = {}) {
-  PageInput input{m.node,         m.view,
-                  m.selection,    {2026, 1, 31, 23, 59, 0},
-                  period,         std::move(reports),
+  PageInput input{m.node,
+                  *m.entries,
+                  m.view,
+                  m.selection,
+                  {2026, 1, 31, 23, 59, 0},
+                  period,
+                  std::move(reports),
                   m.view.findings};
   return UsagePage(input);
 }

@@ -62,8 +62,7 @@ int LeftColour(std::int64_t left, std::int32_t limit) {
 
 Widths WidthsOf(const UsageNode& node, const UsageView& view) {
   Widths w;
-  const std::vector<UsageRule>& rules = node.rules.rules;
-  for (const UsageRule& rule : rules) {
+  for (const UsageRule& rule : node.rules.rules) {
     w.line = std::max(
         w.line,
         DecimalLength(static_cast<std::uint64_t>(std::max(rule.line, 0))));
@@ -76,15 +75,13 @@ Widths WidthsOf(const UsageNode& node, const UsageView& view) {
         w.address, DecimalLength(n.zone) + DecimalLength(n.net) +
                        DecimalLength(n.node) + DecimalLength(n.point) + 3);
   }
-  for (const UsageRow& row : view.rows) {
-    std::int64_t left = TimeLeft(row.value, rules[row.rule].argument.limit);
-    w.counter =
-        std::max(w.counter, CounterName(rules[row.rule], row.session).size());
-    w.value = std::max(w.value, SignedLength(row.value));
-    w.left = std::max(w.left, SignedLength(left));
-    // h:mm is at least three characters shorter than the seconds.
-    w.hours = std::max(w.hours, SignedLength(left));
-  }
+  const RowExtent& e = view.extent;
+  w.value = std::max(
+      {w.value, SignedLength(e.least_value), SignedLength(e.most_value)});
+  w.left =
+      std::max({w.left, SignedLength(e.least_left), SignedLength(e.most_left)});
+  // h:mm is at least three characters shorter than the seconds.
+  w.hours = std::max(w.hours, w.left);
   return w;
 }
 
@@ -191,7 +188,7 @@ void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
 }
 
 void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
-                    const UsageView& view) {
+                    const ListEntries& entries, const UsageView& view) {
   if (view.addresses.empty()) {
     out.Line(view.records == 0 ? "No address: HORAX.DAT holds no record."
                                : "No address of HORAX.DAT is asked for.");
@@ -201,18 +198,20 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
   PrintHeader(out, w);
   const std::vector<UsageRule>& rules = node.rules.rules;
   const std::vector<RuleText> texts = RuleTexts(rules, w);
-  for (std::uint32_t index : view.order) {
-    const AddressUsage& a = view.addresses[index];
+  RowMaker maker(node.rules, entries);
+  AddressRows made;
+  for (const AddressUsage& a : view.addresses) {
     char text[kMaxAddressText];
     std::string_view address(text, FormatAddressTo(a.record.address, text));
-    if (a.row_count == 0) {
+    maker.RowsOf(a.record, &made);
+    if (made.rows.empty()) {
       std::string none = "  (no limit rule selects it)";
-      if (a.group_count > 0) {
+      if (!made.groups.empty()) {
         none = "  (only the group rules of line";
-        if (a.group_count > 1) none += 's';
-        for (std::size_t i = 0; i < a.group_count; ++i) {
+        if (made.groups.size() > 1) none += 's';
+        for (std::size_t i = 0; i < made.groups.size(); ++i) {
           none += i == 0 ? " " : ", ";
-          none += Decimal(rules[view.memberships[a.first_group + i].rule].line);
+          none += Decimal(rules[made.groups[i].rule].line);
         }
         none += " select it)";
       }
@@ -223,8 +222,8 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
       out.EndLine();
       continue;
     }
-    for (std::size_t i = 0; i < a.row_count; ++i) {
-      const UsageRow& row = view.rows[a.first_row + i];
+    for (std::size_t i = 0; i < made.rows.size(); ++i) {
+      const UsageRow& row = made.rows[i];
       PrintRow(out, w, rules[row.rule], texts[row.rule], row,
                i == 0 ? address : "");
     }
@@ -336,7 +335,7 @@ void PrintFindings(ConsoleBuffer& out, const std::vector<Finding>& findings) {
 }  // namespace
 
 DosError PrintTextView(Console& console, const UsageNode& node,
-                       const UsageView& view) {
+                       const ListEntries& entries, const UsageView& view) {
   ConsoleBuffer out(console);
   out.Colour(kWhite);
   out.Add("Time left at " + FormatAddress(node.settings.own_address) +
@@ -350,7 +349,7 @@ DosError PrintTextView(Console& console, const UsageNode& node,
       "the next session fires it. in, out: after an inbound, an outbound "
       "session.");
   out.EndLine();
-  PrintAddresses(out, node, view);
+  PrintAddresses(out, node, entries, view);
   PrintGroups(out, node, view);
   PrintFindings(out, view.findings);
   out.Flush();

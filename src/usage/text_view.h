@@ -14,6 +14,7 @@ inline constexpr std::size_t kTextGroupMembers = 10;
 
 // Prints the view; the error of the first console write that failed.
 [[nodiscard]] DosError PrintTextView(Console& console, const UsageNode& node,
+                                     const ListEntries& entries,
                                      const UsageView& view);
 
 }  // namespace horax

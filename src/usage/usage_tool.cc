@@ -86,7 +86,9 @@ int RunUsageTool(const std::vector<std::string>& args,
 
   RunContext run(platform);
   if (Outcome o = WaitForNodeLock(run); o.ends()) return kUsageFailed;
-  UsageNode node = ReadUsageNode(files, mode == Mode::kTsv);
+  // HORAX.DAT is copied to a temporary file: the text and the page keep
+  // only what they show of it.
+  UsageNode node = ReadUsageNode(files, true);
   // What follows reads the copy alone: printing to a reader that is slow,
   // or gone, keeps no run of horax waiting.
   files.UnlockNode();
@@ -104,11 +106,11 @@ int RunUsageTool(const std::vector<std::string>& args,
         files, node, entries, selection,
         mode == Mode::kText ? kTextGroupMembers : kMaxPageAddresses);
     if (mode == Mode::kText) {
-      DosError e = PrintTextView(console, node, view);
+      DosError e = PrintTextView(console, node, entries, view);
       exit_code = e != kOk ? kUsageFailed : ExitCodeOf(view.findings);
     } else {
-      PageResult written =
-          WriteUsagePage(files, platform.clock, page, node, view, selection);
+      PageResult written = WriteUsagePage(files, platform.clock, page, node,
+                                          entries, view, selection);
       exit_code =
           written.error != kOk ? kUsageFailed : ExitCodeOf(written.findings);
       IgnoreError(console.WriteLine(written.message));

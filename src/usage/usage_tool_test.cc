@@ -145,9 +145,8 @@ TEST(UsageToolTest, NothingIsPrintedUnderTheLockInAnyForm) {
     FakeFileSystem files = Node();
     Result r = RunTool(files, args);
     EXPECT_EQ(r.code, kUsageShown) << r.console;
-    // Only the lines read as tab-separated ones come from a copy in a
-    // temporary file; the others keep what they show in memory anyway.
-    EXPECT_EQ(files.temporaries_made(), args.size() == 1 ? 1 : 0);
+    // HORAX.DAT is read from a copy in a temporary file, gone at the end.
+    EXPECT_EQ(files.temporaries_made(), 1);
     EXPECT_EQ(files.temporaries_open(), 0);
   }
 }

@@ -133,6 +133,20 @@ void RowMaker::Rows(const TotalsRecord& record,
   }
 }
 
+void RowMaker::RowsOf(const TotalsRecord& record, horax::AddressRows* out) {
+  out->rows.clear();
+  out->groups.clear();
+  Select(record.address, &selected_);
+  for (int rule : selected_) {
+    const UsageRule& r = rules_.rules[rule];
+    if (r.kind->group) {
+      out->groups.push_back({rule, CounterOf(record, GroupCounter(r))});
+    } else {
+      AddressRows(record, rule, &out->rows);
+    }
+  }
+}
+
 std::int64_t LeastLeft(const UsageRules& rules, const UsageRow* rows,
                        std::size_t count) {
   std::int64_t least = kNothingLeft;
@@ -236,37 +250,82 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
   std::vector<LargestShares> largest(rules.rules.size(),
                                      LargestShares(members_kept));
   std::vector<int> selected;
+  std::vector<UsageRow> rows;
+  view.addresses.reserve(static_cast<std::size_t>(node.totals.records()) +
+                         selection.addresses.size());
+  RowExtent& extent = view.extent;
+  bool extent_empty = true;
+  // The findings of the addresses, by their index, until the repeated ones
+  // are known.
+  std::vector<std::pair<std::size_t, std::vector<Finding>>> pending;
 
-  // One pass: every record counts in the group sums; the shown ones get
-  // the rows of their address rules, which need no sum.
+  // One pass: every record counts in the group sums; the shown ones are
+  // kept with their least time left, which needs no sum. Their findings
+  // are made here, the records being at hand.
   auto take = [&](const TotalsRecord& record, std::uint64_t number) {
     AddressUsage usage;
     usage.record = record;
     usage.number = number;
-    usage.first_row = view.rows.size();
-    usage.first_group = view.memberships.size();
+    rows.clear();
+    bool groups = false;
     for (int rule : selected) {
-      const UsageRule& r = rules.rules[rule];
-      if (r.kind->group) {
-        view.memberships.push_back({rule, CounterOf(record, GroupCounter(r))});
+      if (rules.rules[rule].kind->group) {
+        groups = true;
       } else {
-        maker.AddressRows(record, rule, &view.rows);
+        maker.AddressRows(record, rule, &rows);
       }
     }
-    usage.row_count =
-        static_cast<std::uint32_t>(view.rows.size() - usage.first_row);
-    usage.group_count =
-        static_cast<std::uint32_t>(view.memberships.size() - usage.first_group);
-    usage.least_left =
-        LeastLeft(rules, view.rows.data() + usage.first_row, usage.row_count);
+    usage.least_left = LeastLeft(rules, rows.data(), rows.size());
+    bool problems =
+        number == 0 || (rows.empty() && !groups) || record.time_in < 0 ||
+        record.time_out < 0 || record.total_time < 0 ||
+        AddWrapping(record.time_in, record.time_out) != record.total_time;
+    for (const UsageRow& row : rows) {
+      const std::int32_t limit = rules.rules[row.rule].argument.limit;
+      const std::int64_t left = TimeLeft(row.value, limit);
+      if (!NeverFires(limit) && left >= 0 && limit > 0 && left * 10 <= limit) {
+        usage.near = true;
+      }
+      if (extent_empty) {
+        extent = {row.value, row.value, left, left};
+        extent_empty = false;
+      }
+      extent.least_value =
+          std::min<std::int64_t>(extent.least_value, row.value);
+      extent.most_value = std::max<std::int64_t>(extent.most_value, row.value);
+      extent.least_left = std::min(extent.least_left, left);
+      extent.most_left = std::max(extent.most_left, left);
+    }
+    if (usage.least_left < 0) usage.near = false;
+    for (const UsageRow& row : rows) {
+      problems = problems ||
+                 NearTheWrap(row.value, rules.rules[row.rule].argument.limit);
+    }
     view.addresses.push_back(usage);
+    if (!problems) return;
+    // A repeated address's findings are left to the check below.
+    std::vector<Finding> findings;
+    const std::string address = FormatAddress(record.address);
+    if (number == 0) {
+      findings.push_back({address, 0, Severity::kNote,
+                          "no record in HORAX.DAT yet: its counters are 0"});
+    } else {
+      RecordFindings(record, &findings);
+    }
+    if (rows.empty() && !groups) {
+      findings.push_back(
+          {address, 0, Severity::kNote, "no limit rule selects it"});
+    }
+    for (const UsageRow& row : rows) {
+      const UsageRule& rule = rules.rules[row.rule];
+      if (!NearTheWrap(row.value, rule.argument.limit)) continue;
+      findings.push_back({address, 0, Severity::kNote,
+                          std::string(rule.kind->keyword) + " of line " +
+                              Decimal(rule.line) + ": " +
+                              WrapNote(row.value, rule.argument.limit)});
+    }
+    pending.push_back({view.addresses.size() - 1, std::move(findings)});
   };
-  // Room for all, at once: the pages not needed are never touched.
-  const std::size_t most = static_cast<std::size_t>(node.totals.records()) +
-                           selection.addresses.size();
-  view.addresses.reserve(most);
-  view.rows.reserve(2 * most);
-  view.memberships.reserve(most);
   SnapshotReader reader(files, node.totals);
   TotalsRecord record;
   while (reader.Next(&record)) {
@@ -303,15 +362,17 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     take(empty, 0);
   }
 
-  // What the records say of themselves; a repeated address is left out.
+  // A repeated address is left out, with a finding of its own; the others
+  // keep their places and findings.
   std::size_t kept = 0;
+  auto next_pending = pending.begin();
   for (std::size_t i = 0; i < view.addresses.size(); ++i) {
-    const AddressUsage& a = view.addresses[i];
-    bool problems =
-        a.number == 0 || a.row_count + a.group_count == 0 || a.least_left < 0 ||
-        a.record.time_in < 0 || a.record.time_out < 0 ||
-        a.record.total_time < 0 ||
-        AddWrapping(a.record.time_in, a.record.time_out) != a.record.total_time;
+    const AddressUsage a = view.addresses[i];
+    std::vector<Finding>* findings = nullptr;
+    if (next_pending != pending.end() && next_pending->first == i) {
+      findings = &next_pending->second;
+      ++next_pending;
+    }
     if (i < with_records && repeats.Repeats(a.record.address)) {
       view.findings.push_back(
           {FormatAddress(a.record.address), 0, Severity::kWarning,
@@ -321,40 +382,22 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
       continue;
     }
     view.addresses[kept++] = a;
-    if (!problems) continue;
-    const std::string address = FormatAddress(a.record.address);
-    if (a.number == 0) {
-      view.findings.push_back(
-          {address, 0, Severity::kNote,
-           "no record in HORAX.DAT yet: its counters are 0"});
-    } else {
-      RecordFindings(a.record, &view.findings);
-    }
-    if (a.row_count + a.group_count == 0) {
-      view.findings.push_back(
-          {address, 0, Severity::kNote, "no limit rule selects it"});
-    }
-    for (std::size_t r = 0; r < a.row_count; ++r) {
-      const UsageRow& row = view.rows[a.first_row + r];
-      const UsageRule& rule = rules.rules[row.rule];
-      if (!NearTheWrap(row.value, rule.argument.limit)) continue;
-      view.findings.push_back({address, 0, Severity::kNote,
-                               std::string(rule.kind->keyword) + " of line " +
-                                   Decimal(rule.line) + ": " +
-                                   WrapNote(row.value, rule.argument.limit)});
-    }
+    if (findings == nullptr) continue;
+    for (Finding& f : *findings) view.findings.push_back(std::move(f));
   }
   view.addresses.resize(kept);
-  // Sorted as pairs, which is much cheaper than moving the addresses.
-  std::vector<std::pair<std::int64_t, std::uint32_t>> sorted;
-  sorted.reserve(kept);
-  for (std::size_t i = 0; i < kept; ++i) {
-    sorted.push_back(
-        {view.addresses[i].least_left, static_cast<std::uint32_t>(i)});
-  }
-  std::sort(sorted.begin(), sorted.end());
-  view.order.reserve(kept);
-  for (const auto& [least, i] : sorted) view.order.push_back(i);
+  // The least time left first; of equal ones the earlier record, then the
+  // addresses asked for without a record as they were asked. Sorted in
+  // place: the addresses are small, and a copy of many costs more.
+  std::sort(view.addresses.begin(), view.addresses.end(),
+            [](const AddressUsage& a, const AddressUsage& b) {
+              if (a.least_left != b.least_left) {
+                return a.least_left < b.least_left;
+              }
+              if ((a.number == 0) != (b.number == 0)) return b.number == 0;
+              if (a.number != b.number) return a.number < b.number;
+              return false;
+            });
 
   for (const GroupSum& group : maker.groups()) {
     if (group.rule < 0) continue;

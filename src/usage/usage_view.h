@@ -58,6 +58,20 @@ struct GroupSum {
 Counter GroupCounter(const UsageRule& rule);
 NextSession GroupSession(const UsageRule& rule);
 
+// A group rule that selects an address, and what the address adds to its
+// sum.
+struct Membership {
+  int rule = 0;
+  std::int32_t share = 0;
+};
+
+// What the rules make of one address: the rows of its address rules, and
+// the group rules it is in.
+struct AddressRows {
+  std::vector<UsageRow> rows;
+  std::vector<Membership> groups;
+};
+
 // Makes the rows of the rules that select an address. Fed every record
 // first, for the group sums, when rows of group rules are asked for.
 class RowMaker {
@@ -79,6 +93,9 @@ class RowMaker {
   // Appends the rows of one address rule.
   void AddressRows(const TotalsRecord& record, int rule,
                    std::vector<UsageRow>* rows) const;
+  // The rows of the address rules that select the record's address, and
+  // the group rules it is in.
+  void RowsOf(const TotalsRecord& record, horax::AddressRows* out);
 
   // For each rule; rule -1 for address rules.
   const std::vector<GroupSum>& groups() const { return groups_; }
@@ -91,6 +108,7 @@ class RowMaker {
   RuleMatcher all_;
   RuleMatcher groups_only_;
   std::vector<GroupSum> groups_;
+  std::vector<int> selected_;
 };
 
 // The least time left of the rows, of the rules that can fire; the largest
@@ -100,20 +118,11 @@ inline constexpr std::int64_t kNothingLeft =
 std::int64_t LeastLeft(const UsageRules& rules, const UsageRow* rows,
                        std::size_t count);
 
-// A group rule that selects an address, and what the address adds to its
-// sum.
-struct Membership {
-  int rule = 0;
-  std::int32_t share = 0;
-};
-
 struct AddressUsage {
-  TotalsRecord record;        // zeros without a record
-  std::uint64_t number = 0;   // its record in HORAX.DAT, from 1; 0: none
-  std::size_t first_row = 0;  // its address rules' rows in UsageView::rows
-  std::uint32_t row_count = 0;
-  std::uint32_t group_count = 0;
-  std::size_t first_group = 0;  // in UsageView::memberships
+  TotalsRecord record;  // zeros without a record
+  // One of its rows is within a tenth of its limit, none over it.
+  bool near = false;
+  std::uint64_t number = 0;  // its record in HORAX.DAT, from 1; 0: none
   // Of its address rules: the groups have their own time left.
   std::int64_t least_left = kNothingLeft;
 };
@@ -130,15 +139,23 @@ struct GroupUsage {
   std::vector<GroupMember> members;
 };
 
+// The widest figures of the rows, for printing them in columns.
+struct RowExtent {
+  std::int64_t least_value = 0;
+  std::int64_t most_value = 0;
+  std::int64_t least_left = 0;
+  std::int64_t most_left = 0;
+};
+
+// The view keeps one plain record per address and what it takes to sort
+// them; the rows of an address are made again from its record when it is
+// printed (RowMaker::RowsOf), which costs less than keeping them all.
 struct UsageView {
   std::uint64_t records = 0;  // whole records of HORAX.DAT
-  // In the order of HORAX.DAT, then those asked for that have no record.
+  // The least time left first; of equal ones the earlier record, then the
+  // addresses asked for that have no record.
   std::vector<AddressUsage> addresses;
-  // The addresses by their index, the least time left first; of equal ones
-  // the one before.
-  std::vector<std::uint32_t> order;
-  std::vector<UsageRow> rows;  // of the address rules
-  std::vector<Membership> memberships;
+  RowExtent extent;
   std::vector<GroupUsage> groups;  // the least time left first
   // The node's findings, then those of single addresses.
   std::vector<Finding> findings;

@@ -29,10 +29,11 @@ Seen See(FakeFileSystem& files, const std::vector<std::string>& args = {}) {
   UsageView view =
       MakeUsageView(files, node, entries, selection, kMaxGroupMembersInTest);
   Seen seen;
-  for (std::uint32_t i : view.order) {
-    const AddressUsage& a = view.addresses[i];
-    for (std::size_t i = 0; i < a.row_count; ++i) {
-      const UsageRow& r = view.rows[a.first_row + i];
+  RowMaker maker(node.rules, entries);
+  AddressRows made;
+  for (const AddressUsage& a : view.addresses) {
+    maker.RowsOf(a.record, &made);
+    for (const UsageRow& r : made.rows) {
       const UsageRule& rule = node.rules.rules[r.rule];
       std::string row =
           FormatAddress(a.record.address) + " " + std::to_string(rule.line) +
@@ -43,13 +44,12 @@ Seen See(FakeFileSystem& files, const std::vector<std::string>& args = {}) {
           rule.target.list_file + " " + std::string(ListedName(r.listed));
       seen.rows.push_back(row);
     }
-    for (std::size_t i = 0; i < a.group_count; ++i) {
-      const Membership& m = view.memberships[a.first_group + i];
+    for (const Membership& m : made.groups) {
       seen.rows.push_back(FormatAddress(a.record.address) + " in group " +
                           std::to_string(node.rules.rules[m.rule].line) +
                           " share " + std::to_string(m.share));
     }
-    if (a.row_count + a.group_count == 0) {
+    if (made.rows.empty() && made.groups.empty()) {
       seen.rows.push_back(FormatAddress(a.record.address) + " none");
     }
   }
