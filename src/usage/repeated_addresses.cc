@@ -6,12 +6,10 @@
 namespace horax {
 namespace {
 
-// 2^17 words of 64 bits (1 MiB), and three bits of one word an address, so
-// that noting an address costs one access to memory: a file of 200,000
-// distinct addresses leaves about 1,300 to look at again, one of 1,000,000
-// about 27,000.
-constexpr int kWordsLog = 17;
-constexpr std::uint64_t kWords = std::uint64_t{1} << kWordsLog;
+// Three bits of one word an address, so that noting an address costs one
+// access to memory. With six addresses to a word about one in seventy is
+// looked at again: a file of 200,000 distinct addresses and 2^17 words
+// leaves about 1,300, one of 1,000,000 about 27,000.
 constexpr int kProbes = 3;
 
 std::uint64_t Mix(std::uint64_t key) {
@@ -25,13 +23,22 @@ std::uint64_t Mix(std::uint64_t key) {
 
 }  // namespace
 
-RepeatedAddresses::RepeatedAddresses() : bits_(kWords, 0) {}
+RepeatedAddresses::RepeatedAddresses(int words_log)
+    : words_log_(words_log), bits_(std::size_t{1} << words_log, 0) {}
+
+int RepeatedAddresses::WordsLogFor(std::uint64_t records) {
+  int words_log = 10;
+  while (words_log < 17 && (std::uint64_t{6} << words_log) < records) {
+    ++words_log;
+  }
+  return words_log;
+}
 
 void RepeatedAddresses::Note(const NodeAddress& address) {
   const std::uint64_t key = AddressKey(address);
   std::uint64_t hash = Mix(key);
-  std::uint64_t& word = bits_[hash & (kWords - 1)];
-  hash >>= kWordsLog;
+  std::uint64_t& word = bits_[hash & (bits_.size() - 1)];
+  hash >>= words_log_;
   std::uint64_t mask = 0;
   for (int i = 0; i < kProbes; ++i, hash >>= 6) {
     mask |= std::uint64_t{1} << (hash & 63);

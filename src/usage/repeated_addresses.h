@@ -17,7 +17,13 @@ namespace horax {
 
 class RepeatedAddresses {
  public:
-  RepeatedAddresses();
+  // A filter of 2^words_log words of 64 bits: 2^17 (1 MiB) keeps few to
+  // look at again up to a million addresses; a smaller one, for fewer
+  // addresses, stays in the processor's cache.
+  explicit RepeatedAddresses(int words_log = 17);
+  // The size for a file of `records` records, when memory may grow with
+  // them.
+  static int WordsLogFor(std::uint64_t records);
 
   // The first pass, record by record.
   void Note(const NodeAddress& address);
@@ -30,6 +36,7 @@ class RepeatedAddresses {
   std::size_t maybe() const { return maybe_.size(); }
 
  private:
+  int words_log_;
   std::vector<std::uint64_t> bits_;
   std::unordered_set<std::uint64_t> maybe_;
   std::unordered_set<std::uint64_t> seen_;

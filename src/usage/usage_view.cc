@@ -246,7 +246,9 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
   view.findings = node.findings;
   const UsageRules& rules = node.rules;
   RowMaker maker(rules, entries);
-  RepeatedAddresses repeats;
+  // The view keeps every address anyway: a filter sized to them.
+  RepeatedAddresses repeats(
+      RepeatedAddresses::WordsLogFor(node.totals.records()));
   std::vector<LargestShares> largest(rules.rules.size(),
                                      LargestShares(members_kept));
   std::vector<int> selected;
