@@ -99,6 +99,7 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	$(BENCH_BUILD)/bench/horax_micro_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bench/horax_run_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/horax_usage_bench $(BENCH_ARGS)
 
 # What the binkd hook costs a session, with the real binkd: bare polls on
 # 127.0.0.1 with and without the hook, BINKD_CALLS calls each way; prints

@@ -1,7 +1,9 @@
 #!/bin/sh
 # A month of a small node in a few seconds: the example node of
 # examples/node gets a dozen sessions from a few addresses, HORAX runs after
-# each one as the mailer's batch would run it, then STAT and RESET.
+# each one as the mailer's batch would run it, then STAT and RESET; last,
+# horax-usage shows the time left at the end of the month and writes it as
+# a page into the build directory.
 #
 #   sh examples/demo.sh [BUILD_DIR]     (make demo does this)
 set -eu
@@ -10,7 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 horax="$build/horax"
 session="$build/horax-session"
-for program in "$horax" "$session"; do
+usage="$build/horax-usage"
+for program in "$horax" "$session" "$usage"; do
   if [ ! -x "$program" ]; then
     echo "demo: $program is missing; run make first." >&2
     exit 1
@@ -22,7 +25,8 @@ NO_COLOR=1
 export NO_COLOR
 
 node=$(mktemp -d "${TMPDIR:-/tmp}/horax-demo.XXXXXX")
-trap 'rm -rf "$node"' EXIT
+month=$(mktemp -d "${TMPDIR:-/tmp}/horax-demo-month.XXXXXX")
+trap 'rm -rf "$node" "$month"' EXIT
 cp "$here/node/HORAX.CTL" "$here/node/HORAX.LIM" "$node/"
 cd "$node"
 
@@ -97,10 +101,31 @@ echo "=== The log of the last session's run, without its detail lines"
 echo "    (the lines of every file probe and mask comparison)"
 last_run_log | grep -v -e ' Compared ' -e ' Serching ' -e ' exists result: '
 
+# The node as the month ended, for horax-usage after the RESET.
+cp -R "$node/." "$month/"
+
 echo
 echo "=== horax RESET: a new month"
 run_horax RESET
 last_run_log
 for f in HORAX.LST OVER.LST FREQ.LST GROUPS.LST HORAX.DAT; do show "$f"; done
+
+echo
+echo "=== horax-usage: the time left as the month ended, before the RESET"
+cd "$month"
+"$usage" || {
+  echo "demo: horax-usage ended with exit code $?" >&2
+  exit 1
+}
+"$usage" --html usage.html || {
+  echo "demo: horax-usage --html ended with exit code $?" >&2
+  exit 1
+}
+# The month's directory goes with the demo; the page is kept beside the
+# programs.
+page="$build/horax-usage-demo.html"
+cp usage.html "$page"
+echo "The page of the month is $page:"
+echo "open it in a web browser. It stays there after the demo."
 echo
 echo "Demo done."

@@ -23,6 +23,13 @@ class Console {
   [[nodiscard]] virtual DosError Write(std::string_view text) = 0;
   // Writes the text and a line end.
   [[nodiscard]] virtual DosError WriteLine(std::string_view text) = 0;
+  // True when Clear and SetColour show on the screen; false where they do
+  // nothing, so that a program with much to print need not ask for colours
+  // in vain.
+  virtual bool ShowsColours() const { return false; }
+  // The line end WriteLine writes, for a program that gathers many lines
+  // and writes them at once.
+  virtual std::string_view LineEnd() const { return "\n"; }
 };
 
 }  // namespace horax

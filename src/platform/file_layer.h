@@ -39,6 +39,7 @@ namespace horax {
 //   DosError Close(File& file);  // the handle is free whatever it returns
 //   DosError Erase(const std::string& name);
 //   DosError Rename(const std::string& from, const std::string& to);
+//   DosError OpenTemporary(File* file);  // read and write, no name
 //   DosError TryLockNode();
 //   void UnlockNode();
 // (a store that never changes a File may take it by value). Its public
@@ -127,6 +128,14 @@ class FileLayer : public FileSystem, public Store {
     const std::string to_name = NormalizeDosName(to);
     if (from_name.empty() || to_name.empty()) return kFileNotFound;
     return Store::Rename(from_name, to_name);
+  }
+
+  DosError OpenTemporary(FileHandle* file) override {
+    *file = kNoFile;
+    Opened opened{{}, true, true};
+    if (DosError e = Store::OpenTemporary(&opened.file); e != kOk) return e;
+    *file = handles_.Add(std::move(opened));
+    return kOk;
   }
 
   DosError TryLockNode() override { return Store::TryLockNode(); }

@@ -58,6 +58,16 @@ class FileSystem {
   [[nodiscard]] virtual DosError Rename(std::string_view from,
                                         std::string_view to) = 0;
 
+  // Opens a new, empty file for reading and writing that lies outside the
+  // node directory and has no name by which another program could open it;
+  // it disappears when it is closed or the process ends. It holds what a
+  // program copied under the node lock and goes on reading after letting go
+  // of the lock. A layer without such files says kAccessDenied.
+  [[nodiscard]] virtual DosError OpenTemporary(FileHandle* file) {
+    *file = kNoFile;
+    return kAccessDenied;
+  }
+
   // Takes the advisory lock of the node directory without waiting:
   // kLockViolation while another run holds it. Released by UnlockNode and,
   // whatever happens, when the process ends.

@@ -41,6 +41,11 @@ class NativeFiles {
   DosError Close(File file);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  // POSIX: in $TMPDIR, or /tmp, an unnamed file where the file system has
+  // them, a named one removed at once where it has not. Windows: in the
+  // user's temporary directory (GetTempPath), deleted by Windows when its
+  // handle is closed, however the process ends.
+  DosError OpenTemporary(File* file);
   // Windows: the lock is a mutex, owned by the thread that took it; one
   // left by a run that died counts as free.
   DosError TryLockNode();

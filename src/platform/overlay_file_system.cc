@@ -155,6 +155,13 @@ DosError OverlayFiles::Truncate(File& file) {
   return kOk;
 }
 
+DosError OverlayFiles::OpenTemporary(File* file) {
+  auto content = std::make_shared<Content>();
+  content->in_memory = true;
+  *file = File{"", "", std::move(content), 0, kNoFile};
+  return kOk;
+}
+
 DosError OverlayFiles::Close(File& file) {
   return file.base == kNoFile ? kOk : base_.Close(file.base);
 }

@@ -65,6 +65,8 @@ class OverlayFiles {
   DosError Close(File& file);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  // A file in memory only, of no name, gone when closed.
+  DosError OpenTemporary(File* file);
   DosError TryLockNode() { return kOk; }
   void UnlockNode() {}
 

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +235,21 @@ DosError NativeFiles::Rename(const std::string& from, const std::string& to) {
     return DosErrorFromErrno(err, err == ENOENT ? from_path : to_path);
   }
   return FlushDirectory(ParentOf(to_path));
+}
+
+DosError NativeFiles::OpenTemporary(File* file) {
+  const char* tmp = getenv("TMPDIR");
+  std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files here: a named one, whose name goes at once.
+    std::string path = dir + "/horax-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(path.c_str());
+  }
+  if (fd < 0) return DosErrorFromErrno(errno, dir + "/");
+  *file = File{fd};
+  return kOk;
 }
 
 DosError NativeFiles::TryLockNode() {

@@ -16,6 +16,7 @@ class TerminalConsole final : public Console {
   DosError SetColour(int colour) override;
   DosError Write(std::string_view text) override;
   DosError WriteLine(std::string_view text) override;
+  bool ShowsColours() const override { return ansi_; }
 
  private:
   bool ansi_;

@@ -21,6 +21,8 @@ class WindowsConsole final : public Console {
   DosError SetColour(int colour) override;
   DosError Write(std::string_view text) override;
   DosError WriteLine(std::string_view text) override;
+  bool ShowsColours() const override { return colour_; }
+  std::string_view LineEnd() const override { return "\r\n"; }
 
  private:
   void* output_;  // null when there is no standard output

@@ -201,6 +201,29 @@ DosError NativeFiles::Rename(const std::string& from, const std::string& to) {
   return kOk;
 }
 
+DosError NativeFiles::OpenTemporary(File* file) {
+  char dir[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof dir, dir);
+  if (length == 0) return LastError();
+  if (length > MAX_PATH) return kPathNotFound;
+  // GetTempFileName makes the file with a name of its own; from the open
+  // below on, Windows removes it when the handle is closed, however the
+  // process ends.
+  char path[MAX_PATH + 1];
+  if (GetTempFileNameA(dir, "hx", 0, path) == 0) return LastError();
+  HANDLE handle = CreateFileA(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DosError error = LastError();
+    DeleteFileA(path);
+    return error;
+  }
+  *file = File{IdOf(handle), false};
+  return kOk;
+}
+
 DosError NativeFiles::TryLockNode() {
   if (lock_held_) return kOk;
   if (lock_ == -1) {

@@ -17,7 +17,8 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/horax bin/horax-session bin/horax-gate bin/horax-check; do
+for f in bin/horax bin/horax-session bin/horax-gate bin/horax-check \
+  bin/horax-usage; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
@@ -28,6 +29,8 @@ cmp -s "$source_dir/doc/horax-gate.1" "$prefix/share/man/man1/horax-gate.1" ||
   fail "share/man/man1/horax-gate.1 is not the manual page of horax-gate"
 cmp -s "$source_dir/doc/horax-check.1" "$prefix/share/man/man1/horax-check.1" ||
   fail "share/man/man1/horax-check.1 is not the manual page of horax-check"
+cmp -s "$source_dir/doc/horax-usage.1" "$prefix/share/man/man1/horax-usage.1" ||
+  fail "share/man/man1/horax-usage.1 is not the manual page of horax-usage"
 for f in HORAX.CTL HORAX.LIM; do
   cmp -s "$source_dir/examples/node/$f" \
     "$prefix/share/doc/horax/examples/node/$f" ||
@@ -78,10 +81,16 @@ out=$(cd "$node" && "$prefix/bin/horax-gate" HORAX.LST -- 2:5020/1000) || code=$
 [ "$out" = "2:5020/1000.0 is on HORAX.LST" ] || fail "horax-gate printed: $out"
 (cd "$node" && "$prefix/bin/horax-check" --task 1 >/dev/null) ||
   fail "horax-check finds fault with the example node after a run"
+# The installed horax-usage: 2:5020/1000 is over the 5400 seconds of line 25
+# by one second, and on its list.
+out=$(cd "$node" && "$prefix/bin/horax-usage" --tsv 2:5020/1000 |
+  grep '^address' | head -n 1 | cut -f1-4,9,11)
+[ "$out" = "$(printf 'address\t2:5020/1000.0\t25\tLIMITALL\t-1\tyes')" ] ||
+  fail "horax-usage printed: $out"
 
 # The manual pages are valid roff for man.
 if command -v groff >/dev/null 2>&1; then
-  for page in horax.1 horax-gate.1 horax-check.1; do
+  for page in horax.1 horax-gate.1 horax-check.1 horax-usage.1; do
     warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
   done

@@ -102,8 +102,17 @@ DosError FakeFiles::Truncate(File& file) {
   return kOk;
 }
 
-DosError FakeFiles::Close(File&) {
+DosError FakeFiles::Close(File& file) {
   --open_files_;
+  if (file.temporary) --temporaries_open_;
+  return kOk;
+}
+
+DosError FakeFiles::OpenTemporary(File* file) {
+  *file = File{std::make_shared<MemoryFile>(), 0, true};
+  ++open_files_;
+  ++temporaries_made_;
+  ++temporaries_open_;
   return kOk;
 }
 

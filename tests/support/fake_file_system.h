@@ -34,6 +34,9 @@ class FakeFiles {
   std::string GetFile(const std::string& name) const;
   std::vector<std::string> FileNames() const;  // as created, by DOS name
   int open_files() const { return open_files_; }
+  // Temporary files made so far, and those still open.
+  int temporaries_made() const { return temporaries_made_; }
+  int temporaries_open() const { return temporaries_open_; }
   void set_lock_held_elsewhere(bool held) { lock_held_elsewhere_ = held; }
   bool node_locked() const { return node_locked_; }
 
@@ -41,6 +44,7 @@ class FakeFiles {
   struct File {
     std::shared_ptr<MemoryFile> memory;
     std::uint64_t pos = 0;
+    bool temporary = false;  // no name: gone when closed
   };
   DosError Open(const std::string& name, OpenMode mode, File* file);
   DosError Read(File& file, char* buffer, std::size_t size, std::size_t* count);
@@ -52,6 +56,7 @@ class FakeFiles {
   DosError Close(File&);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  DosError OpenTemporary(File* file);
   DosError TryLockNode();
   void UnlockNode() { node_locked_ = false; }
 
@@ -67,6 +72,8 @@ class FakeFiles {
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
   int open_files_ = 0;
+  int temporaries_made_ = 0;
+  int temporaries_open_ = 0;
   bool lock_held_elsewhere_ = false;
   bool node_locked_ = false;
 };

@@ -99,4 +99,13 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   return base_.Rename(from, to);
 }
 
+DosError FaultyFileSystem::OpenTemporary(FileHandle* file) {
+  *file = kNoFile;
+  const std::string key = DosNameKey(kTemporaryFileName);
+  if (DosError e = Check(FileOp::kOpenTemporary, key); e != kOk) return e;
+  DosError e = base_.OpenTemporary(file);
+  if (e == kOk) names_[*file] = key;
+  return e;
+}
+
 }  // namespace horax

@@ -21,8 +21,12 @@ enum class FileOp {
   kClose,
   kErase,
   kFlush,
-  kRename
+  kRename,
+  kOpenTemporary
 };
+
+// The name by which faults are set on a temporary file and its operations.
+inline constexpr const char* kTemporaryFileName = "(temporary)";
 
 class FaultyFileSystem : public FileSystem {
  public:
@@ -57,6 +61,7 @@ class FaultyFileSystem : public FileSystem {
   DosError Erase(std::string_view name) override;
   DosError Flush(FileHandle file) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError OpenTemporary(FileHandle* file) override;
   DosError TryLockNode() override { return base_.TryLockNode(); }
   void UnlockNode() override { base_.UnlockNode(); }
 

@@ -3,7 +3,7 @@
 # print what the native demo prints (tests/demo/demo_expected.txt, dates
 # and times masked), and every console line of the programs must end in
 # CR LF.
-#   sh demo_wine_test.sh SOURCE_DIR HORAX_EXE HORAX_SESSION_EXE
+#   sh demo_wine_test.sh SOURCE_DIR HORAX_EXE HORAX_SESSION_EXE HORAX_USAGE_EXE
 set -eu
 source_dir=$1
 programs=$(mktemp -d "${TMPDIR:-/tmp}/horax-wine-demo.XXXXXX")
@@ -26,5 +26,6 @@ WRAPPER
 }
 wrap horax "$2"
 wrap horax-session "$3"
+wrap horax-usage "$4"
 
 sh "$source_dir/tests/demo/demo_test.sh" "$source_dir" "$programs"

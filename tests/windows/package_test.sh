@@ -23,7 +23,7 @@ files=$(find . -type f | sort | tr '\n' ' ')
 expected="./horax-0.90/README.md ./horax-0.90/examples/node/HORAX.CTL \
 ./horax-0.90/examples/node/HORAX.LIM ./horax-0.90/horax-check.exe \
 ./horax-0.90/horax-gate.exe ./horax-0.90/horax-session.exe \
-./horax-0.90/horax.exe "
+./horax-0.90/horax-usage.exe ./horax-0.90/horax.exe "
 [ "$files" = "$expected" ] || fail "the zip holds: $files"
 
 cr=$(printf '\r')
@@ -46,6 +46,9 @@ wine horax-gate.exe >out.txt 2>&1 </dev/null || code=$?
 code=0
 wine horax-check.exe /? >out.txt 2>&1 </dev/null || code=$?
 [ "$code" -eq 0 ] || fail "horax-check.exe /? ended with $code, not 0: $(cat out.txt)"
+code=0
+wine horax-usage.exe /? >out.txt 2>&1 </dev/null || code=$?
+[ "$code" -eq 0 ] || fail "horax-usage.exe /? ended with $code, not 0: $(cat out.txt)"
 
 if [ "$failures" -ne 0 ]; then
   exit 1

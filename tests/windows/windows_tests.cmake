@@ -10,7 +10,8 @@ set(HORAX_WINE_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 
 add_test(NAME demo-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/demo_wine_test.sh ${CMAKE_SOURCE_DIR}
-          $<TARGET_FILE:horax> $<TARGET_FILE:horax-session>)
+          $<TARGET_FILE:horax> $<TARGET_FILE:horax-session>
+          $<TARGET_FILE:horax-usage>)
 add_test(NAME console-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/console_wine_test.sh $<TARGET_FILE:horax>)
 set_tests_properties(console-wine PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,375 @@
+// Whole-run benchmark of horax-usage: wall time and peak memory of its text
+// view, its tab-separated lines and its page on generated nodes of 20,000
+// and 200,000 totals records and 50 limit rules, beside "horax STAT" on the
+// same node. Prints the figures, their ratios and the targets; a missed
+// target is reported, never turned into a failure.
+//
+//   horax_usage_bench [--quick] [--runs N] [--max-records N] [--horax PATH]
+//                     [--usage PATH] [--launcher PATH]
+//   horax_usage_bench --lay DIR RECORDS   lays one node in DIR
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+  double millis = 0;
+  double cpu_millis = 0;
+  long peak_kib = 0;
+  int exit_code = 0;
+};
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "horax_usage_bench: %s: %s\n", what.c_str(),
+               std::strerror(errno));
+  std::exit(1);
+}
+
+std::string launcher_path = HORAX_LAUNCHER_PATH;
+
+// Runs `args` in `dir` through the launcher, its console on /dev/null.
+Sample RunProgram(const std::vector<std::string>& args,
+                  const std::string& dir) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) Die("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<std::string> all = {launcher_path, dir};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (const std::string& arg : all) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid;
+  int error =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (error != 0) {
+    errno = error;
+    Die("cannot start " + launcher_path);
+  }
+  std::string report;
+  char chunk[256];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Die("reading from the launcher");
+    report.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) Die("waitpid");
+  }
+  Sample sample;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(report.c_str(), "%lf %ld %d %lf", &sample.millis,
+                  &sample.peak_kib, &sample.exit_code,
+                  &sample.cpu_millis) != 4) {
+    errno = 0;
+    Die("the launcher could not run " + args[0]);
+  }
+  return sample;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) Die("cannot create " + path);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Die("cannot write " + path);
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) Die("cannot close " + path);
+}
+
+// ------------------------------------------------------------------- node
+
+struct Address {
+  std::uint16_t zone, net, node, point;
+};
+
+// Record i: zones 1 to 4 in turn, 1,000 nodes to a net from net 100, and
+// every tenth node with a point.
+Address AddressOf(std::uint64_t i) {
+  std::uint64_t k = i / 4;
+  return Address{static_cast<std::uint16_t>(1 + i % 4),
+                 static_cast<std::uint16_t>(100 + k / 1000),
+                 static_cast<std::uint16_t>(1 + k % 1000),
+                 static_cast<std::uint16_t>(k % 10 == 9 ? 1 : 0)};
+}
+
+void Put16(std::string& out, std::size_t at, std::uint32_t v) {
+  out[at] = static_cast<char>(v & 0xFF);
+  out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, std::size_t at, std::uint32_t v) {
+  Put16(out, at, v & 0xFFFF);
+  Put16(out, at + 2, v >> 16);
+}
+
+std::string MakeTotals(std::uint64_t records) {
+  std::string out(records * 20, '\0');
+  for (std::uint64_t i = 0; i < records; ++i) {
+    std::size_t at = i * 20;
+    Address a = AddressOf(i);
+    std::uint32_t in = static_cast<std::uint32_t>(i * 37 % 5000);
+    std::uint32_t outbound = static_cast<std::uint32_t>(i * 53 % 3000);
+    Put16(out, at, a.zone);
+    Put16(out, at + 2, a.net);
+    Put16(out, at + 4, a.node);
+    Put16(out, at + 6, a.point);
+    Put32(out, at + 8, in);
+    Put32(out, at + 12, outbound);
+    Put32(out, at + 16, in + outbound);
+  }
+  return out;
+}
+
+constexpr char kControl[] =
+    "; benchmark node\r\n"
+    "ADDRESS 2:100/100.0\r\n"
+    "LOG HORAX.LOG\r\n";
+
+// 50 limit rules as a node writes them: a catch-all, rules for single nets
+// and nodes, wildcard rules over zones and nets, exclusions, and ten group
+// rules, between LIST, !LIST and PREFIX lines.
+std::string MakeRules() {
+  std::string rules = "; limits of the benchmark node\r\nLIST HORAX.LST\r\n";
+  auto line = [&](const std::string& text) { rules += text + "\r\n"; };
+  int count = 0;
+  auto rule = [&](const std::string& text) {
+    line(text);
+    ++count;
+  };
+  rule("LIMITALL ALL 7000");
+  line("LIST OVER.LST");
+  for (int net = 100; net < 120; ++net) {
+    rule("LIMITIN " + std::to_string(1 + net % 4) + ":" + std::to_string(net) +
+         "/* " + std::to_string(2000 + net));
+  }
+  line("!LIST FREQ.LST");
+  line("PREFIX BUSY");
+  rule("LIMITOUT 4:1?*/* !4:12*/* 2500");
+  rule("LIMITALL 3:*/*1 3:*/*0 6000");
+  rule("LIMITIN *.* !*.1 4800");
+  rule("LIMITOUT 2:13*/*.* 2900");
+  rule("LIMITALL 1:100/1 2:100/1 3:100/1 4:100/1 60");
+  rule("LIMITIN 1:*/5* 4000");
+  rule("LIMITALL 4:14?/* 7500");
+  rule("LIMITOUT *:110/*.* 1000");
+  rule("LIMITIN 1:100/*.* !1:100/1 900");
+  line("LIST SLOW.LST");
+  line("PREFIX LIMITED");
+  for (int node = 1; node <= 10; ++node) {
+    rule("LIMITALL 2:101/" + std::to_string(node * 7) + " 300");
+  }
+  line("LIST GROUPS.LST");
+  line("PREFIX");
+  rule("GROUPIN 1:*/* 100000");
+  rule("GROUPOUT 2:10?/* 5000");
+  rule("GROUPALL 3:*/*.* 99999999");
+  rule("GROUPALL 4:12*/* !4:120/* 1000000");
+  rule("GROUPIN 1:100/*.* 2:100/*.* 50000");
+  rule("GROUPOUT *:111/* 200000");
+  line("!LIST GROUPNEG.LST");
+  rule("GROUPALL ALL 2000000000");
+  rule("GROUPIN 3:13*/* 70000");
+  rule("GROUPOUT 4:*/*.1 30000");
+  rule("GROUPALL 2:14*/*.* 40000000");
+  if (count != 50) {
+    std::fprintf(stderr, "horax_usage_bench: %d rules, not 50\n", count);
+    std::exit(1);
+  }
+  return rules;
+}
+
+void LayNode(const std::string& dir, const std::string& totals) {
+  WriteFile(dir + "/HORAX.CTL", kControl);
+  WriteFile(dir + "/HORAX.LIM", MakeRules());
+  WriteFile(dir + "/HORAX.DAT", totals);
+  std::string entries;
+  for (int i = 1; i <= 50; ++i) {
+    entries += " 1:100/" + std::to_string(i) + ".0\r\n";
+  }
+  WriteFile(dir + "/OVER.LST", entries);
+  WriteFile(dir + "/FREQ.LST", "All\r\n" + entries);
+}
+
+// ---------------------------------------------------------------- measure
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+  std::string name;
+  std::uint64_t records = 0;
+  Sample median;
+};
+
+Series Measure(const std::string& name, const std::vector<std::string>& args,
+               const std::string& dir, std::uint64_t records, int runs) {
+  (void)RunProgram(args, dir);  // warm-up
+  std::vector<double> millis, cpu, peak;
+  for (int i = 0; i < runs; ++i) {
+    Sample s = RunProgram(args, dir);
+    if (s.exit_code != 0) {
+      std::fprintf(stderr, "horax_usage_bench: %s ended with %d\n",
+                   name.c_str(), s.exit_code);
+    }
+    millis.push_back(s.millis);
+    cpu.push_back(s.cpu_millis);
+    peak.push_back(static_cast<double>(s.peak_kib));
+  }
+  Series series{name, records, {}};
+  series.median.millis = Median(millis);
+  series.median.cpu_millis = Median(cpu);
+  series.median.peak_kib = static_cast<long>(Median(peak));
+  return series;
+}
+
+const Series* Find(const std::vector<Series>& all, const std::string& name,
+                   std::uint64_t records) {
+  for (const Series& s : all) {
+    if (s.name == name && s.records == records) return &s;
+  }
+  return nullptr;
+}
+
+void Target(const char* what, double ratio, double limit,
+            const std::string& measured) {
+  std::printf("  %-58s %6.2f  <= %.1f  %-6s (%s)\n", what, ratio, limit,
+              ratio <= limit ? "met" : "MISSED", measured.c_str());
+}
+
+std::string Absolute(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) Die("cannot find " + path);
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string horax = HORAX_BINARY_PATH;
+  std::string usage = HORAX_USAGE_PATH;
+  int runs = 0;
+  bool quick = false;
+  std::uint64_t max_records = 200000;
+  if (argc == 4 && std::string(argv[1]) == "--lay") {
+    LayNode(argv[2], MakeTotals(std::strtoull(argv[3], nullptr, 10)));
+    return 0;
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--runs" && has_value) {
+      runs = std::atoi(argv[++i]);
+    } else if (arg == "--max-records" && has_value) {
+      max_records = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--horax" && has_value) {
+      horax = argv[++i];
+    } else if (arg == "--usage" && has_value) {
+      usage = argv[++i];
+    } else if (arg == "--launcher" && has_value) {
+      launcher_path = argv[++i];
+    } else {
+      std::fprintf(stderr,
+                   "usage: horax_usage_bench [--quick] [--runs N] "
+                   "[--max-records N] [--horax PATH] [--usage PATH] "
+                   "[--launcher PATH]\n");
+      return 2;
+    }
+  }
+  horax = Absolute(horax);
+  usage = Absolute(usage);
+  launcher_path = Absolute(launcher_path);
+  if (runs <= 0) runs = quick ? 3 : 9;
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") +
+                    "/horax-usage-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) Die("cannot make a directory");
+
+  std::vector<Series> all;
+  for (std::uint64_t records : {20000ull, 200000ull}) {
+    if (records > max_records) continue;
+    LayNode(dir, MakeTotals(records));
+    std::fprintf(stderr, "measuring %llu records\n",
+                 static_cast<unsigned long long>(records));
+    all.push_back(Measure("horax STAT", {horax, "STAT"}, dir, records, runs));
+    all.push_back(Measure("text", {usage}, dir, records, runs));
+    all.push_back(Measure("--tsv", {usage, "--tsv"}, dir, records, runs));
+    all.push_back(
+        Measure("--html", {usage, "--html", "PAGE.HTM"}, dir, records, runs));
+  }
+  for (const char* name : {"HORAX.CTL", "HORAX.LIM", "HORAX.DAT", "HORAX.STA",
+                           "OVER.LST", "FREQ.LST", "PAGE.HTM"}) {
+    unlink((dir + "/" + name).c_str());
+  }
+  rmdir(dir.c_str());
+
+  std::printf(
+      "\nhorax-usage against horax STAT on the same node (50 limit rules): "
+      "median of %d runs after a warm-up\n\n",
+      runs);
+  std::printf("%-12s %10s %10s %10s %10s %8s\n", "run", "records", "wall ms",
+              "cpu ms", "peak KiB", "x STAT");
+  for (const Series& s : all) {
+    const Series* stat = Find(all, "horax STAT", s.records);
+    std::printf("%-12s %10llu %10.2f %10.2f %10ld %8.2f\n", s.name.c_str(),
+                static_cast<unsigned long long>(s.records), s.median.millis,
+                s.median.cpu_millis, s.median.peak_kib,
+                s.median.millis / stat->median.millis);
+  }
+  std::printf("\nTargets\n");
+  if (Find(all, "text", 200000) == nullptr) {
+    std::printf("  not measured: 200,000 records are above --max-records\n");
+    return 0;
+  }
+  const Series* text = Find(all, "text", 200000);
+  const Series* stat = Find(all, "horax STAT", 200000);
+  char measured[160];
+  std::snprintf(measured, sizeof measured,
+                "%.1f ms against %.1f ms; cpu %.1f ms against %.1f ms",
+                text->median.millis, stat->median.millis,
+                text->median.cpu_millis, stat->median.cpu_millis);
+  Target("text view / horax STAT, 200,000 records, wall time",
+         text->median.millis / stat->median.millis, 2.0, measured);
+  const Series* small = Find(all, "--tsv", 20000);
+  const Series* big = Find(all, "--tsv", 200000);
+  std::snprintf(measured, sizeof measured, "%ld KiB against %ld KiB",
+                big->median.peak_kib, small->median.peak_kib);
+  Target("peak memory of --tsv, 200,000 / 20,000 records",
+         static_cast<double>(big->median.peak_kib) /
+             static_cast<double>(small->median.peak_kib),
+         1.1, measured);
+  return 0;
+}
