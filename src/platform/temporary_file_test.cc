@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/native.h"
+#include "platform/overlay_file_system.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/node_dir.h"
@@ -112,6 +113,16 @@ TEST(TemporaryFileTest, InMemoryFilesKeepTheContract) {
   EXPECT_EQ(files.temporaries_made(), 2);
   EXPECT_EQ(files.temporaries_open(), 0);
   EXPECT_EQ(files.FileNames(), std::vector<std::string>{"HORAX.DAT"});
+}
+
+TEST(TemporaryFileTest, OverlayFilesAreInMemoryAndChangeNothing) {
+  FakeFileSystem base;
+  base.SetFile("HORAX.DAT", "kept");
+  OverlayFileSystem overlay(base);
+  CheckTemporaryFiles(overlay);
+  EXPECT_TRUE(overlay.ChangedFiles().empty());
+  EXPECT_EQ(base.FileNames(), std::vector<std::string>{"HORAX.DAT"});
+  EXPECT_EQ(base.temporaries_made(), 0);
 }
 
 TEST(TemporaryFileTest, FaultsOnTemporaryFiles) {
