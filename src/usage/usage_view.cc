@@ -340,7 +340,6 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                             reader.count());
       }
     }
-    repeats.Note(record.address);
     if (Shows(selection, record.address)) take(record, reader.count());
   }
   view.records = reader.count();
@@ -352,6 +351,12 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
              Decimal(reader.count()) + " records"});
   }
   const std::size_t with_records = view.addresses.size();
+  // Noted here rather than in the pass: in a loop of their own, the
+  // filter's accesses to memory overlap. The records not shown are of
+  // addresses not shown, and repeat none of these.
+  for (std::size_t i = 0; i < with_records; ++i) {
+    repeats.Note(view.addresses[i].record.address);
+  }
   // Addresses asked for that have no record yet: counters of 0.
   for (const NodeAddress& address : selection.addresses) {
     bool known = std::any_of(
