@@ -2,6 +2,7 @@
 #include "usage/usage_view.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "address/address.h"
 #include "text/number.h"
@@ -396,14 +397,23 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
   // The least time left first; of equal ones the earlier record, then the
   // addresses asked for without a record as they were asked. Sorted in
   // place: the addresses are small, and a copy of many costs more.
+  std::unordered_map<std::uint64_t, std::size_t> asked;
+  for (const AddressUsage& a : view.addresses) {
+    if (a.number != 0) continue;
+    asked.emplace(AddressKey(a.record.address), asked.size());
+  }
+  auto asked_before = [&](const AddressUsage& a, const AddressUsage& b) {
+    return asked.at(AddressKey(a.record.address)) <
+           asked.at(AddressKey(b.record.address));
+  };
   std::sort(view.addresses.begin(), view.addresses.end(),
-            [](const AddressUsage& a, const AddressUsage& b) {
+            [&](const AddressUsage& a, const AddressUsage& b) {
               if (a.least_left != b.least_left) {
                 return a.least_left < b.least_left;
               }
               if ((a.number == 0) != (b.number == 0)) return b.number == 0;
               if (a.number != b.number) return a.number < b.number;
-              return false;
+              return a.number == 0 && asked_before(a, b);
             });
 
   for (const GroupSum& group : maker.groups()) {

@@ -215,6 +215,30 @@ TEST(UsageViewTest, AddressesAndMasksAsked) {
   EXPECT_EQ(See(files, {"2:5021/*"}).rows, (Lines{"2:5021/1.0 none"}));
 }
 
+// Addresses without a record keep the order they were asked in, behind the
+// records of the same time left, however many there are of both.
+TEST(UsageViewTest, AddressesWithoutARecordInTheOrderAsked) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  files.SetFile("HORAX.LIM", Dos({"LIMITALL 2:*/* 600"}));
+  std::vector<TotalsRecord> records;
+  std::vector<std::string> args;
+  Lines expected;
+  for (std::uint16_t node = 1; node <= 60; ++node) {
+    records.push_back({{2, 1, node, 0}, 0, 0, 0});
+    args.push_back("2:1/" + std::to_string(node));
+    expected.push_back("2:1/" + std::to_string(node) +
+                       ".0 1 LIMITALL any 0 600 600 HORAX.LST no");
+  }
+  for (std::uint16_t node = 200; node > 100; --node) {
+    args.push_back("2:2/" + std::to_string(node));
+    expected.push_back("2:2/" + std::to_string(node) +
+                       ".0 1 LIMITALL any 0 600 600 HORAX.LST no");
+  }
+  files.SetFile("HORAX.DAT", TotalsBytes(records));
+  EXPECT_EQ(See(files, args).rows, expected);
+}
+
 TEST(UsageViewTest, DamagedTotalsGiveALineEachAndTheRestOfTheView) {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
