@@ -119,13 +119,15 @@ sub TimeBound {
 }
 
 # The address as zone:net/node.point when it has exactly the shape
-# zone:net/node[.point] (a domain behind "@" is dropped) with every number
-# up to 65535; undef for anything else.
+# zone:net/node[.point] with every number up to 65535; undef for anything
+# else. A domain behind "@" is dropped, whatever its printable characters:
+# HORAX knows no domains, and an address a remote presents with a domain of
+# its own choosing is checked all the same.
 sub StrictAddress {
   my ($text) = @_;
   return undef unless defined $text;
   return undef unless $text =~
-      m{\A([0-9]{1,5}):([0-9]{1,5})/([0-9]{1,5})(?:\.([0-9]{1,5}))?(?:@[A-Za-z0-9_]+)?\z};
+      m{\A([0-9]{1,5}):([0-9]{1,5})/([0-9]{1,5})(?:\.([0-9]{1,5}))?(?:@[\x21-\x3F\x41-\x7E]+)?\z};
   for my $number ($1, $2, $3, $4) {
     return undef if defined $number && $number > 65535;
   }

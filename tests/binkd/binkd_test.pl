@@ -403,7 +403,7 @@ our @notes;
   die "the hook does not compile: " . ($@ || $!) . "\n" unless $loaded;
 }
 
-subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
+subtest 'the hook takes only zone:net/node[.point] up to 65535, any domain dropped' => sub {
   my @cases = (
       ['2:5020/1000@fidonet', '2:5020/1000.0'],
       ['2:5020/1000.1@fidonet', '2:5020/1000.1'],
@@ -420,7 +420,12 @@ subtest 'the hook takes only zone:net/node[.point] up to 65535' => sub {
       ['2:5020/1;touch x', undef],
       ['2:5020/1$(touch x)', undef],
       ['2:5020/1@a b', undef],
-      ['2:5020/1@dom`x`', undef],
+      ['2:5020/1@dom`x`', '2:5020/1.0'],
+      ['2:5020/1.2@fidonet.org', '2:5020/1.2'],
+      ['2:5020/1@fido-net', '2:5020/1.0'],
+      ['2:5020/1@', undef],
+      ['2:5020/1@a@b', undef],
+      ["2:5020/1\@dom\x{7f}", undef],
       ['2:5020', undef],
       ['5020/1000', undef],
       ['2:5020/1000.', undef],
