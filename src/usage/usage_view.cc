@@ -2,7 +2,6 @@
 #include "usage/usage_view.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "address/address.h"
 #include "text/number.h"
@@ -395,26 +394,25 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
   }
   view.addresses.resize(kept);
   // The least time left first; of equal ones the earlier record, then the
-  // addresses asked for without a record as they were asked. Sorted in
-  // place: the addresses are small, and a copy of many costs more.
-  std::unordered_map<std::uint64_t, std::size_t> asked;
-  for (const AddressUsage& a : view.addresses) {
-    if (a.number != 0) continue;
-    asked.emplace(AddressKey(a.record.address), asked.size());
-  }
-  auto asked_before = [&](const AddressUsage& a, const AddressUsage& b) {
-    return asked.at(AddressKey(a.record.address)) <
-           asked.at(AddressKey(b.record.address));
+  // addresses asked for without a record as they were asked. They stand in
+  // that order now, the records first: each part is sorted on its own and
+  // the two merged, which keeps the records ahead of the others among
+  // equals. In place: the addresses are small, and a copy of many costs
+  // more; the merge's buffer holds the smaller part, the few asked for.
+  auto by_left = [](const AddressUsage& a, const AddressUsage& b) {
+    return a.least_left < b.least_left;
   };
-  std::sort(view.addresses.begin(), view.addresses.end(),
-            [&](const AddressUsage& a, const AddressUsage& b) {
-              if (a.least_left != b.least_left) {
-                return a.least_left < b.least_left;
-              }
-              if ((a.number == 0) != (b.number == 0)) return b.number == 0;
-              if (a.number != b.number) return a.number < b.number;
-              return a.number == 0 && asked_before(a, b);
+  auto asked =
+      std::find_if(view.addresses.begin(), view.addresses.end(),
+                   [](const AddressUsage& a) { return a.number == 0; });
+  std::sort(view.addresses.begin(), asked,
+            [](const AddressUsage& a, const AddressUsage& b) {
+              return a.least_left != b.least_left ? a.least_left < b.least_left
+                                                  : a.number < b.number;
             });
+  std::stable_sort(asked, view.addresses.end(), by_left);
+  std::inplace_merge(view.addresses.begin(), asked, view.addresses.end(),
+                     by_left);
 
   for (const GroupSum& group : maker.groups()) {
     if (group.rule < 0) continue;
