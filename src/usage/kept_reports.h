@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "accounting/totals_record.h"
-#include "check/finding.h"
+#include "text/finding.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 

@@ -56,6 +56,9 @@ class FakeFiles {
   DosError Close(File&);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  DosError Replace(const std::string& from, const std::string& to);
+  // Names tell files apart here: a file is its key.
+  DosError Identify(const std::string& name, FileIdentity* identity);
   DosError OpenTemporary(File* file);
   DosError TryLockNode();
   void UnlockNode() { node_locked_ = false; }
@@ -68,6 +71,7 @@ class FakeFiles {
   // kFileNotFound for an empty name, kAccessDenied for a directory,
   // kPathNotFound when the directory of the name is missing.
   DosError CheckPath(const std::string& key) const;
+  DosError Move(const std::string& from, const std::string& to, bool replace);
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
