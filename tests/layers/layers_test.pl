@@ -1,28 +1,30 @@
 #!/usr/bin/perl
 # The folders of src/ are layers: a file includes only its own folder and
-# the folders listed before it in the README's list of layers.
+# the folders listed before it in the list of layers of the contributor's
+# guide, doc/contributing.md.
 #   perl layers_test.pl SOURCE_DIR
 use strict;
 use warnings;
 
 my $top = shift or die "usage: layers_test.pl SOURCE_DIR\n";
 
-open my $readme, '<', "$top/README.md" or die "README.md: $!\n";
+my $guide = 'doc/contributing.md';
+open my $in, '<', "$top/$guide" or die "$guide: $!\n";
 my ($inside, @order);
-while (<$readme>) {
+while (<$in>) {
   if (/<!-- layers -->/) { $inside = 1; next; }
   last if /<!-- \/layers -->/;
   push @order, $1 if $inside && /^- `([a-z_0-9]+)\/`/;
 }
-close $readme;
-die "FAIL: no list of layers in README.md\n" unless @order;
+close $in;
+die "FAIL: no list of layers in $guide\n" unless @order;
 my %rank = map { $order[$_] => $_ } 0 .. $#order;
 
 my @faults;
 opendir my $src, "$top/src" or die "src: $!\n";
 for my $folder (sort grep { !/^\./ && -d "$top/src/$_" } readdir $src) {
   if (!exists $rank{$folder}) {
-    push @faults, "src/$folder/ is not in the README's list of layers";
+    push @faults, "src/$folder/ is not in the list of layers of $guide";
     next;
   }
   opendir my $dir, "$top/src/$folder" or die "src/$folder: $!\n";
