@@ -179,4 +179,10 @@ Outcome WriteStatistics(RunContext& run) {
   return Outcome::Continue();
 }
 
+std::string KeptReportName(int year, int month, int copy) {
+  return Join({"stat-", Decimal(year), "-",
+               TwoDigits(static_cast<unsigned>(month)),
+               copy > 1 ? "-" + Decimal(copy) : std::string(), ".sta"});
+}
+
 }  // namespace horax

@@ -10,7 +10,8 @@ namespace horax {
 FakeFiles::FakeFiles(const FakeFiles& other)
     : directories_(other.directories_),
       lock_held_elsewhere_(other.lock_held_elsewhere_),
-      node_locked_(other.node_locked_) {
+      node_locked_(other.node_locked_),
+      foreign_node_owner_(other.foreign_node_owner_) {
   for (const auto& [key, entry] : other.files_) {
     files_.emplace(
         key, Entry{entry.name, std::make_shared<MemoryFile>(*entry.memory)});
