@@ -22,10 +22,8 @@ Outcome SumGroupTotals(RunContext& run, std::string_view mask_list,
   EventLog* detail_log = run.detail_log();
   TotalsReader reader(run.files, file.get());
   TotalsRecord record;
-  char text[kMaxAddressText];
   while (reader.Next(&record)) {
-    std::string_view address(text, FormatAddressTo(record.address, text));
-    if (MatchMaskList(list, address, detail_log)) {
+    if (MatchMaskList(list, record.address, detail_log)) {
       *sum = AddWrapping(*sum, CounterOf(record, counter));
     }
   }

@@ -10,6 +10,7 @@
 #include "runtime/failure_report.h"
 #include "text/number.h"
 #include "text/text_file.h"
+#include "text/words.h"
 
 namespace horax {
 namespace {
@@ -116,6 +117,34 @@ char* PutRow(const TotalsRecord& record, char* out) {
                                     : PutAnyRow(record, out);
 }
 
+// "M:SS" or "-M:SS" as PutMinutes writes a counter, blanks around it: the
+// minutes and seconds of its magnitude, a "-" in front when it is negative.
+bool ParseMinutes(std::string_view text, std::int32_t* seconds) {
+  text = Trimmed(text);
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > 10 ||
+      text.size() != colon + 3) {
+    return false;
+  }
+  std::uint64_t minutes = 0;
+  for (char c : text.substr(0, colon)) {
+    if (c < '0' || c > '9') return false;
+    minutes = minutes * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  char tens = text[colon + 1];
+  char ones = text[colon + 2];
+  if (tens < '0' || tens > '5' || ones < '0' || ones > '9') return false;
+  std::uint64_t magnitude =
+      minutes * 60 + static_cast<std::uint64_t>((tens - '0') * 10 + ones - '0');
+  if (magnitude > (negative ? 2147483648ULL : 2147483647ULL)) return false;
+  *seconds = static_cast<std::int32_t>(
+      negative ? -static_cast<std::int64_t>(magnitude)
+               : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
 }  // namespace
 
 std::string StatisticsRow(const TotalsRecord& record) {
@@ -142,8 +171,8 @@ Outcome WriteStatistics(RunContext& run) {
   if (Outcome o = ReportIoError(run, error, kCreateError); o.ends()) return o;
 
   DateTime now = run.clock.Now();
-  std::string text = Join(
-      {" HORAX Statistics for ", DateStamp(now), ", ", TimeStamp(now), "."});
+  std::string text =
+      Join({kStatisticsTitle, DateStamp(now), ", ", TimeStamp(now), "."});
   text += kLineEnd;
   text += kLineEnd;
   text += kStatisticsHeader;
@@ -179,10 +208,59 @@ Outcome WriteStatistics(RunContext& run) {
   return Outcome::Continue();
 }
 
+bool ParseStatisticsRow(std::string_view line, TotalsRecord* record) {
+  // "|  address |  in |  out |  total |"
+  std::vector<std::string_view> cells;
+  std::size_t at = 0;
+  while (at <= line.size()) {
+    std::size_t bar = line.find('|', at);
+    if (bar == std::string_view::npos) bar = line.size();
+    cells.push_back(line.substr(at, bar - at));
+    at = bar + 1;
+  }
+  if (cells.size() != 6 || !cells[0].empty() || !Trimmed(cells[5]).empty()) {
+    return false;
+  }
+  std::string_view address = Trimmed(cells[1]);
+  if (!ParseStrictAddress(address, &record->address) ||
+      FormatAddress(record->address) != address) {
+    return false;
+  }
+  return ParseMinutes(cells[2], &record->time_in) &&
+         ParseMinutes(cells[3], &record->time_out) &&
+         ParseMinutes(cells[4], &record->total_time);
+}
+
+bool ParseStatisticsReport(std::string_view content,
+                           StatisticsReport* report) {
+  *report = StatisticsReport();
+  TextReader reader(content);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  if (lines.size() < 3 || !lines[0].starts_with(kStatisticsTitle) ||
+      lines[2] != kStatisticsHeader) {
+    return false;
+  }
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    TotalsRecord row;
+    if (ParseStatisticsRow(lines[i], &row)) {
+      report->rows.push_back(row);
+    } else if (!Trimmed(lines[i]).empty()) {
+      report->other_lines.push_back(static_cast<int>(i + 1));
+    }
+  }
+  return true;
+}
+
 std::string KeptReportName(int year, int month, int copy) {
-  return Join({"stat-", Decimal(year), "-",
-               TwoDigits(static_cast<unsigned>(month)),
-               copy > 1 ? "-" + Decimal(copy) : std::string(), ".sta"});
+  std::string name = Join({"stat-", Decimal(year), "-",
+                           TwoDigits(static_cast<unsigned>(month))});
+  if (copy > 1) {
+    name += '-';
+    name += Decimal(copy);
+  }
+  name += ".sta";
+  return name;
 }
 
 }  // namespace horax

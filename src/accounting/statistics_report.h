@@ -4,6 +4,7 @@
 #define HORAX_ACCOUNTING_STATISTICS_REPORT_H_
 
 #include <string_view>
+#include <vector>
 
 #include "accounting/totals_record.h"
 #include "runtime/outcome.h"
@@ -13,11 +14,28 @@
 namespace horax {
 
 inline constexpr std::string_view kStatisticsFileName = "HORAX.STA";
+// The first line begins with this, then the date and time of the report.
+inline constexpr std::string_view kStatisticsTitle = " HORAX Statistics for ";
 inline constexpr std::string_view kStatisticsHeader =
     "|     Address      |  Time In  |  Time Out  |  Total Time  |";
 
 // One row of the table, without its line end.
 std::string StatisticsRow(const TotalsRecord& record);
+
+// Reads back a row StatisticsRow wrote: the record, with each counter as
+// its minutes and seconds told it. False for any other line.
+bool ParseStatisticsRow(std::string_view line, TotalsRecord* record);
+
+// A report read back: its rows, and the lines (counted from 1) that are
+// neither a row nor blank.
+struct StatisticsReport {
+  std::vector<TotalsRecord> rows;
+  std::vector<int> other_lines;
+};
+
+// Reads the content of a report; false when its first lines are not the
+// title and the table's header, so that it is no report of horax STAT.
+bool ParseStatisticsReport(std::string_view content, StatisticsReport* report);
 
 // Writes HORAX.STA from HORAX.DAT; console only, no log. Ends the run with
 // exit code 1 when HORAX.DAT cannot be opened or read, or HORAX.STA cannot

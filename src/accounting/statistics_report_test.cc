@@ -55,6 +55,30 @@ TEST(StatisticsRowTest, LaysOutAddressAndMinutes) {
     EXPECT_EQ(StatisticsRow(c.record), c.row)
         << FormatAddress(c.record.address) << " " << c.record.time_in << " "
         << c.record.time_out << " " << c.record.total_time;
+    // Every row is read back as the record it was written for.
+    TotalsRecord read;
+    EXPECT_TRUE(ParseStatisticsRow(c.row, &read)) << c.row;
+    EXPECT_TRUE(read == c.record) << c.row;
+  }
+}
+
+TEST(StatisticsRowTest, OtherLinesAreNoRows) {
+  const char* const lines[] = {
+      "",
+      "|     Address      |  Time In  |  Time Out  |  Total Time  |",
+      "|       2:5020/2   |      1:00 |       0:00 |         1:00 |",
+      "|     2:5020/02.0  |      1:00 |       0:00 |         1:00 |",
+      "|     2:5020/2.0   |      1:60 |       0:00 |         1:00 |",
+      "|     2:5020/2.0   |      1:0  |       0:00 |         1:00 |",
+      "|     2:5020/2.0   |      1:00 |       0:00 |",
+      "|     2:5020/2.0   |      1:00 |       0:00 |         1:00 | x",
+      " |     2:5020/2.0  |      1:00 |       0:00 |         1:00 |",
+      "|     2:5020/2.0   |  35791394:08 |    0:00 |         1:00 |",
+      "|     2:5020/2.0   |  1:00 |  0:00 |  1:00 |  1:00 |",
+  };
+  for (const char* line : lines) {
+    TotalsRecord read;
+    EXPECT_FALSE(ParseStatisticsRow(line, &read)) << "«" << line << "»";
   }
 }
 
@@ -125,6 +149,40 @@ TEST_F(WriteStatisticsTest, ManyRecordsGiveOneRowEachInFileOrder) {
   EXPECT_EQ(fake_.GetFile("HORAX.STA"), expected);
   EXPECT_EQ(console_.text(), "Creating statistics.\n");
   EXPECT_EQ(fake_.open_files(), 0);
+}
+
+// A report as horax STAT writes it reads back as the records it was made
+// from; a damaged one gives the lines that are no row.
+TEST_F(WriteStatisticsTest, ReadBackAsWritten) {
+  const std::vector<TotalsRecord> records = {
+      {{2, 5020, 1000, 0}, 4800, 900, 5700},
+      {{1, 2, 3, 4}, 59, 0, 59},
+      {{65535, 65535, 65535, 65535}, 2147483647, -2147483647 - 1, -1},
+      {{3, 1, 1, 0}, -65, 600, 535},
+      {{2, 5020, 2, 0}, 120, 0, 120},
+  };
+  fake_.SetFile("HORAX.DAT", TotalsBytes(records));
+  ASSERT_EQ(Write(fake_), -1);
+  const std::string written = fake_.GetFile("HORAX.STA");
+  StatisticsReport report;
+  ASSERT_TRUE(ParseStatisticsReport(written, &report));
+  EXPECT_TRUE(report.other_lines.empty());
+  ASSERT_EQ(report.rows.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_TRUE(report.rows[i] == records[i]) << i;
+  }
+
+  std::string damaged = written;
+  damaged.replace(damaged.find("2:5020/2.0"), 10, "2:5020/2  ");
+  damaged.replace(damaged.find("95:00"), 5, "95:60");
+  damaged += "\r\n|    2:5020/4.0 |      1:00 |\r\n";
+  ASSERT_TRUE(ParseStatisticsReport(damaged, &report));
+  EXPECT_EQ(report.rows.size(), 3u);
+  EXPECT_EQ(report.other_lines, (std::vector<int>{4, 8, 10}));
+
+  EXPECT_FALSE(ParseStatisticsReport("log lines\r\n", &report));
+  EXPECT_FALSE(ParseStatisticsReport(
+      written.substr(written.find("|     Address")), &report));
 }
 
 TEST_F(WriteStatisticsTest, ReplacesAnEarlierReportAndLeavesTotalsAlone) {

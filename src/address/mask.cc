@@ -1,7 +1,10 @@
 // Completing masks and matching addresses against masks and mask lists.
 #include "address/mask.h"
 
+#include <algorithm>
+
 #include "address/wildcard.h"
+#include "text/number.h"
 #include "text/words.h"
 
 namespace horax {
@@ -19,6 +22,115 @@ void TakeField(std::string_view& work, char separator, std::uint16_t fallback,
   }
   result += separator;
   if (at != std::string_view::npos) work.remove_prefix(at + 1);
+}
+
+// The test of one field of an address for the piece of a pattern between
+// its separators.
+FieldTest FieldTestOf(std::string_view text) {
+  FieldTest test;
+  if (!text.empty() && text.find_first_not_of('*') == std::string_view::npos) {
+    test.kind = FieldTest::Kind::kAny;
+  } else if (!text.empty() &&
+             text.find_first_not_of("0123456789") == std::string_view::npos) {
+    // Digits match the one number whose decimal text they are: a leading
+    // zero or a number over 65535 matches none.
+    bool canonical = text.size() <= 5 && (text.size() == 1 || text[0] != '0');
+    std::uint32_t value = 0;
+    for (char c : text) {
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (canonical && value <= 0xFFFF) {
+      test.kind = FieldTest::Kind::kNumber;
+      test.number = static_cast<std::uint16_t>(value);
+    } else {
+      test.kind = FieldTest::Kind::kNever;
+    }
+  } else if (text.find_first_of("*?") == std::string_view::npos) {
+    // Empty, or letters or other characters, which no field has.
+    test.kind = FieldTest::Kind::kNever;
+  } else {
+    test.kind = FieldTest::Kind::kWildcard;
+    test.pattern = std::string(text);
+  }
+  return test;
+}
+
+// An address text has exactly one ":", "/" and "." in that order, and
+// digits between them: a pattern with exactly these separators matches it
+// only with each of them on the text's own, so field by field. False for a
+// pattern of any other shape.
+bool SplitFields(std::string_view pattern, FieldTest* fields) {
+  std::size_t colon = pattern.find(':');
+  std::size_t slash = pattern.find('/');
+  std::size_t dot = pattern.find('.');
+  if (colon == std::string_view::npos || slash == std::string_view::npos ||
+      dot == std::string_view::npos || !(colon < slash && slash < dot) ||
+      pattern.find(':', colon + 1) != std::string_view::npos ||
+      pattern.find('/', slash + 1) != std::string_view::npos ||
+      pattern.find('.', dot + 1) != std::string_view::npos) {
+    return false;
+  }
+  fields[0] = FieldTestOf(pattern.substr(0, colon));
+  fields[1] = FieldTestOf(pattern.substr(colon + 1, slash - colon - 1));
+  fields[2] = FieldTestOf(pattern.substr(slash + 1, dot - slash - 1));
+  fields[3] = FieldTestOf(pattern.substr(dot + 1));
+  return true;
+}
+
+bool FieldMatches(const FieldTest& test, std::uint16_t value) {
+  switch (test.kind) {
+    case FieldTest::Kind::kAny:
+      return true;
+    case FieldTest::Kind::kNumber:
+      return value == test.number;
+    case FieldTest::Kind::kNever:
+      return false;
+    case FieldTest::Kind::kWildcard:
+      break;
+  }
+  char digits[8];
+  char* end = PutDecimal(value, digits);
+  return WildcardMatch(
+      test.pattern,
+      std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+bool FieldsMatch(const FieldTest* fields, const NodeAddress& address) {
+  return FieldMatches(fields[0], address.zone) &&
+         FieldMatches(fields[1], address.net) &&
+         FieldMatches(fields[2], address.node) &&
+         FieldMatches(fields[3], address.point);
+}
+
+bool NeverMatches(const MaskWord& word) {
+  return std::any_of(
+      std::begin(word.fields), std::end(word.fields),
+      [](const FieldTest& f) { return f.kind == FieldTest::Kind::kNever; });
+}
+
+MaskReach ReachOf(const std::vector<MaskWord>& words) {
+  MaskReach reach;
+  for (const MaskWord& w : words) {
+    if (w.excludes || w.kind == MaskWord::Kind::kNone) continue;
+    if (w.kind == MaskWord::Kind::kAll || !w.by_fields || w.inverted) {
+      reach.everywhere = true;
+      continue;
+    }
+    if (NeverMatches(w)) continue;
+    bool zone = w.fields[0].kind == FieldTest::Kind::kNumber;
+    bool net = w.fields[1].kind == FieldTest::Kind::kNumber;
+    if (zone && net) {
+      reach.zone_nets.push_back(std::uint32_t{w.fields[0].number} << 16 |
+                                w.fields[1].number);
+    } else if (zone) {
+      reach.zones.push_back(w.fields[0].number);
+    } else if (net) {
+      reach.nets.push_back(w.fields[1].number);
+    } else {
+      reach.everywhere = true;
+    }
+  }
+  return reach;
 }
 
 // A mask as MatchMask sees it: "ALL", "!ALL", or a pattern that a "!" in
@@ -39,6 +151,8 @@ MaskWord CompileMask(std::string_view mask, const NodeAddress& defaults) {
   }
   // A mask is compared as a zero-terminated text: it ends at a zero byte.
   compiled.pattern = std::string(UpToZero(compiled.expanded));
+  compiled.by_fields = compiled.kind == MaskWord::Kind::kPattern &&
+                       SplitFields(compiled.pattern, compiled.fields);
   for (bool result : {false, true}) {
     compiled.line_end[result] = std::string(" with mask ") + compiled.expanded +
                                 ". Result: " + (result ? "TRUE" : "FALSE");
@@ -55,13 +169,24 @@ MaskWord CompileWord(std::string_view word, const NodeAddress& defaults) {
   return compiled;
 }
 
+// Whether a pattern word matches: field by field when `address` is the
+// address whose text `compared` is, the text itself otherwise (`address`
+// null). `compared` may be left empty for a word compared by fields.
+bool PatternMatches(const MaskWord& word, const NodeAddress* address,
+                    std::string_view compared) {
+  return (word.by_fields && address != nullptr
+              ? FieldsMatch(word.fields, *address)
+              : WildcardMatch(word.pattern, compared)) != word.inverted;
+}
+
 // MatchMask for a compiled word and a completed address text; `compared` is
-// that text up to a zero byte.
+// that text up to a zero byte, `address` the address it is (or null).
 bool MatchWord(const MaskWord& word, std::string_view expanded_address,
-               std::string_view compared, EventLog* detail_log) {
+               std::string_view compared, const NodeAddress* address,
+               EventLog* detail_log) {
   if (word.kind == MaskWord::Kind::kAll) return true;
   if (word.kind == MaskWord::Kind::kNone) return false;
-  bool result = WildcardMatch(word.pattern, compared) != word.inverted;
+  bool result = PatternMatches(word, address, compared);
   if (detail_log != nullptr) {
     detail_log->Line({std::string_view("Compared "), expanded_address,
                       word.line_end[result]});
@@ -71,10 +196,10 @@ bool MatchWord(const MaskWord& word, std::string_view expanded_address,
 
 bool MatchList(const MaskList& list, std::string_view expanded_address,
                std::string_view compared, std::string_view address_text,
-               EventLog* detail_log) {
+               const NodeAddress* address, EventLog* detail_log) {
   bool result = false;
   for (const MaskWord& word : list.words) {
-    if (MatchWord(word, expanded_address, compared, detail_log)) {
+    if (MatchWord(word, expanded_address, compared, address, detail_log)) {
       result = !word.excludes;
     }
   }
@@ -149,7 +274,7 @@ bool MatchMask(std::string_view mask, std::string_view address_text,
   std::string storage;
   std::string_view expanded = ExpandAddress(address_text, own, storage);
   return MatchWord(CompileMask(mask, own), expanded, UpToZero(expanded),
-                   detail_log);
+                   nullptr, detail_log);
 }
 
 MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
@@ -165,12 +290,14 @@ MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
     DropFirstWord(rest);
     list.words.push_back(CompileWord(word, own));
   }
+  list.reach = ReachOf(list.words);
   return list;
 }
 
 bool MatchMaskList(const MaskList& list, std::string_view address_text,
                    EventLog* detail_log) {
-  return MatchList(list, address_text, address_text, address_text, detail_log);
+  return MatchList(list, address_text, address_text, address_text, nullptr,
+                   detail_log);
 }
 
 bool MatchMaskList(std::string_view mask_list, std::string_view address_text,
@@ -178,7 +305,59 @@ bool MatchMaskList(std::string_view mask_list, std::string_view address_text,
   std::string storage;
   std::string_view expanded = ExpandAddress(address_text, own, storage);
   return MatchList(CompileMaskList(mask_list, own), expanded,
-                   UpToZero(expanded), address_text, detail_log);
+                   UpToZero(expanded), address_text, nullptr, detail_log);
+}
+
+bool MatchMaskList(const MaskList& list, const NodeAddress& address,
+                   EventLog* detail_log) {
+  char text[kMaxAddressText];
+  std::size_t length = 0;  // formatted when a word needs the text
+  if (detail_log == nullptr) {
+    // The last word that matches decides: tried from the last one on.
+    for (auto w = list.words.rbegin(); w != list.words.rend(); ++w) {
+      bool match = false;
+      switch (w->kind) {
+        case MaskWord::Kind::kAll:
+          match = true;
+          break;
+        case MaskWord::Kind::kNone:
+          break;
+        case MaskWord::Kind::kPattern:
+          if (!w->by_fields && length == 0) {
+            length = FormatAddressTo(address, text);
+          }
+          match = PatternMatches(*w, &address, std::string_view(text, length));
+          break;
+      }
+      if (match) return !w->excludes;
+    }
+    return false;
+  }
+  const std::string_view address_text(text, FormatAddressTo(address, text));
+  return MatchList(list, address_text, address_text, address_text, &address,
+                   detail_log);
+}
+
+bool MayMatchIn(const MaskReach& reach, std::uint16_t zone, std::uint16_t net) {
+  auto contains = [](const auto& values, auto value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+  };
+  return reach.everywhere || contains(reach.zones, zone) ||
+         contains(reach.nets, net) ||
+         contains(reach.zone_nets, std::uint32_t{zone} << 16 | net);
+}
+
+std::string MaskWordText(const MaskWord& word) {
+  std::string shown = word.excludes ? "!" : "";
+  switch (word.kind) {
+    case MaskWord::Kind::kAll:
+      return shown + "ALL";
+    case MaskWord::Kind::kNone:
+      return shown + "!ALL";
+    case MaskWord::Kind::kPattern:
+      break;
+  }
+  return shown + (word.inverted ? "!" : "") + word.expanded;
 }
 
 }  // namespace horax

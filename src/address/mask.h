@@ -3,6 +3,8 @@
 #ifndef HORAX_ADDRESS_MASK_H_
 #define HORAX_ADDRESS_MASK_H_
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,20 @@ std::string ExpandMask(std::string_view mask, const NodeAddress& defaults);
 bool MatchMask(std::string_view mask, std::string_view address_text,
                const NodeAddress& own, EventLog* detail_log);
 
+// How one field of an address is tested, as a completed mask's field
+// compares with the field's decimal text.
+struct FieldTest {
+  enum class Kind : std::uint8_t {
+    kAny,       // stars only: every field
+    kNumber,    // digits: the one number whose text they are
+    kNever,     // no field: empty, letters, a leading zero, over 65535
+    kWildcard,  // "*" and "?" among digits: compared with the digits
+  };
+  Kind kind = Kind::kAny;
+  std::uint16_t number = 0;  // kNumber
+  std::string pattern;       // kWildcard
+};
+
 // A mask list taken apart and completed once, to be matched against many
 // addresses.
 struct MaskWord {
@@ -31,9 +47,24 @@ struct MaskWord {
   bool inverted = false;  // the mask itself began with "!" as well
   std::string expanded;   // the completed mask without its "!"
   std::string pattern;    // what is compared: `expanded` up to a zero byte
+  // A pattern with exactly one ":", "/" and "." in that order can match an
+  // address text only separator on separator: it is compared field by
+  // field (zone, net, node, point), on the numbers themselves.
+  bool by_fields = false;
+  FieldTest fields[4];
   // The end of its "Compared" log line, from " with mask " on, for either
   // result.
   std::string line_end[2];
+};
+
+// The zones and nets in which a list can select an address: a list selects
+// nothing unless one of its words without "!" matches, so it can select
+// only where one of them can.
+struct MaskReach {
+  bool everywhere = false;
+  std::vector<std::uint16_t> zones;       // of words with a zone, any net
+  std::vector<std::uint16_t> nets;        // of words with a net, any zone
+  std::vector<std::uint32_t> zone_nets;   // zone << 16 | net
 };
 
 struct MaskList {
@@ -41,6 +72,7 @@ struct MaskList {
   std::vector<MaskWord> words;
   // The end of its "Serching" log line, from " in " on, for either result.
   std::string line_end[2];
+  MaskReach reach;
 };
 
 MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own);
@@ -55,6 +87,18 @@ bool MatchMaskList(std::string_view mask_list, std::string_view address_text,
 // it, which completion leaves as it is.
 bool MatchMaskList(const MaskList& list, std::string_view address_text,
                    EventLog* detail_log);
+// The same for the address itself, compared as its text FormatAddress(
+// address) would be, with the same lines in `detail_log`; the words that
+// are compared field by field need no text.
+bool MatchMaskList(const MaskList& list, const NodeAddress& address,
+                   EventLog* detail_log);
+
+// False when the list surely selects no address of this zone and net.
+bool MayMatchIn(const MaskReach& reach, std::uint16_t zone, std::uint16_t net);
+
+// A mask word as the list reads it, completed, its "!" in front: "ALL",
+// "!2:5020/1000.0", "!!2:5020/*.0".
+std::string MaskWordText(const MaskWord& word);
 
 }  // namespace horax
 

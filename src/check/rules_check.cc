@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "address/mask.h"
-#include "check/mask_reach.h"
+#include "address/mask_reach.h"
 #include "text/node_text.h"
 #include "limits/list_reader.h"
 #include "limits/reset.h"

@@ -150,6 +150,17 @@ std::string AddressEntry(const NodeAddress& address, bool negated,
   return Join({prefix, negated ? " !" : " ", FormatAddress(address)});
 }
 
+bool ParseAddressEntry(std::string_view line, bool negated,
+                       std::string_view prefix, NodeAddress* address) {
+  const std::string_view blank = negated ? " !" : " ";
+  if (!line.starts_with(prefix) ||
+      !line.substr(prefix.size()).starts_with(blank)) {
+    return false;
+  }
+  const std::string_view text = line.substr(prefix.size() + blank.size());
+  return ParseStrictAddress(text, address) && FormatAddress(*address) == text;
+}
+
 std::string GroupEntry(std::string_view mask_list, bool negated,
                        std::string_view prefix) {
   std::string words;

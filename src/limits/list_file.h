@@ -41,6 +41,11 @@ void ToggleNegation(std::string& word, bool negated);
 
 std::string AddressEntry(const NodeAddress& address, bool negated,
                          std::string_view prefix);
+// Reads back a line AddressEntry wrote: true, with the address, when `line`
+// is exactly the entry AddressEntry(address, negated, prefix) of some
+// address.
+bool ParseAddressEntry(std::string_view line, bool negated,
+                       std::string_view prefix, NodeAddress* address);
 std::string GroupEntry(std::string_view mask_list, bool negated,
                        std::string_view prefix);
 

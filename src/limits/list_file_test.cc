@@ -66,6 +66,45 @@ TEST(ToggleNegationTest, Cases) {
   }
 }
 
+// An address entry is read back only as the exact line AddressEntry writes.
+TEST(AddressEntryTest, ReadBackAsWritten) {
+  const struct {
+    const char* line;
+    bool negated;
+    const char* prefix;
+    bool entry;
+  } cases[] = {
+      {" 1:234/56.0", false, "", true},
+      {" !1:234/56.0", true, "", true},
+      {"HOLD 1:234/56.0", false, "HOLD", true},
+      {"HOLD !1:234/56.0", true, "HOLD", true},
+      {"P Q 1:234/56.0", false, "P Q", true},
+      {" 65535:65535/65535.65535", false, "", true},
+      // Anything else is no entry of that target, however it reads.
+      {" !1:234/56.0", false, "", false},
+      {" 1:234/56.0", true, "", false},
+      {"1:234/56.0", false, "", false},
+      {"  1:234/56.0", false, "", false},
+      {" 1:234/56.0 ", false, "", false},
+      {" 1:234/56", false, "", false},
+      {" 1:234/056.0", false, "", false},
+      {" 1:234/65536.0", false, "", false},
+      {" 1:234/5*.0", false, "", false},
+      {"hold 1:234/56.0", false, "HOLD", false},
+      {"HOLD1:234/56.0", false, "HOLD", false},
+      {" 1:234/56.0", false, "HOLD", false},
+  };
+  for (const auto& c : cases) {
+    NodeAddress address;
+    EXPECT_EQ(ParseAddressEntry(c.line, c.negated, c.prefix, &address),
+              c.entry)
+        << "«" << c.line << "»";
+    if (c.entry) {
+      EXPECT_EQ(AddressEntry(address, c.negated, c.prefix), c.line);
+    }
+  }
+}
+
 // The worked entries: what each add appends and logs.
 TEST_F(ListFileTest, EntriesAsWritten) {
   const struct {

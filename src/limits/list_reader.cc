@@ -145,14 +145,13 @@ DosError ReadListFilter(FileSystem& files, std::string_view list_file,
 }
 
 bool ListRefuses(const ListFilter& filter, const NodeAddress& address) {
-  const std::string text = FormatAddress(address);
   if (filter.negated) {
     return !filter.allowed.words.empty() &&
-           !MatchMaskList(filter.allowed, text, nullptr);
+           !MatchMaskList(filter.allowed, address, nullptr);
   }
   return std::any_of(filter.entries.begin(), filter.entries.end(),
                      [&](const MaskList& entry) {
-                       return MatchMaskList(entry, text, nullptr);
+                       return MatchMaskList(entry, address, nullptr);
                      });
 }
 

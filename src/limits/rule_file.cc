@@ -26,7 +26,6 @@ constexpr LimitKeyword kLimitKeywords[] = {
 struct Walk {
   const Settings& settings;
   const Session& session;
-  std::string address_text;  // the session's address as FormatAddress has it
   ListTarget target;         // set by the state lines above the rule
   SessionTotals totals;
 };
@@ -79,8 +78,8 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
   }
   run.log.Line(
       {"Limit for ", arg.mask_list, " is ", Decimal(arg.limit), " seconds."});
-  if (!MatchMaskList(arg.mask_list, walk.address_text,
-                     walk.settings.own_address, run.detail_log())) {
+  if (!MatchMaskList(CompileMaskList(arg.mask_list, walk.settings.own_address),
+                     walk.session.address, run.detail_log())) {
     return Outcome::Continue();
   }
   note.selected = true;
@@ -167,8 +166,7 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
   if (Outcome o = ReportIoError(run, error, kRulesOpenError); o.ends()) {
     return o;
   }
-  Walk walk{settings, session, FormatAddress(session.address), ListTarget(),
-            SessionTotals()};
+  Walk walk{settings, session, ListTarget(), SessionTotals()};
   TextReader reader(run.files, file.get());
   RuleLine rule;
   int line = 0;

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "text/finding.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
+#include "text/finding.h"
 #include "usage/kept_reports.h"
 #include "usage/period_start.h"
 #include "usage/usage_view.h"
@@ -39,21 +38,6 @@ std::string UsagePage(const PageInput& input);
 // How much of its bar a counter fills against its limit, 0 to 1: its part
 // of a positive limit; all of it over a limit of 0 or below.
 double BarFraction(std::int64_t value, std::int32_t limit);
-
-struct PageResult {
-  DosError error = kOk;  // of writing the page
-  std::string message;   // the console line that says what became of it
-  std::vector<Finding> findings;  // the view's and those of the page
-};
-
-// Reads when the period began and the kept reports through `files`, makes
-// the page and writes it to `name`, whole: into a file beside it first,
-// which then takes its name. A name of one of the node's own files is
-// refused.
-PageResult WriteUsagePage(FileSystem& files, Clock& clock,
-                          const std::string& name, const UsageNode& node,
-                          const ListEntries& entries, const UsageView& view,
-                          const Selection& selection);
 
 }  // namespace horax
 

@@ -155,10 +155,13 @@ TEST(HtmlPageTest, PastMonthsSideBySide) {
   EXPECT_NE(none.find("The node directory keeps no report of the last twelve "
                       "months"),
             std::string::npos);
+  // November was closed twice: a report of each part.
   std::vector<KeptReport> reports = {
-      {2025, 11, "stat-2025-11.sta", {{{2, 5020, 1000, 0}, 0, 0, 7200}}},
+      {2025, 11, 1, "stat-2025-11.sta", {{{2, 5020, 1000, 0}, 0, 0, 7200}}},
+      {2025, 11, 2, "stat-2025-11-2.sta", {{{2, 5020, 1000, 0}, 0, 0, 120}}},
       {2025,
        12,
+       1,
        "stat-2025-12.sta",
        {{{2, 5020, 1000, 0}, 0, 0, 3600},
         {{2, 5020, 7, 0}, 0, 0, 60},
@@ -167,14 +170,16 @@ TEST(HtmlPageTest, PastMonthsSideBySide) {
   std::string page = PageOf(*m, {}, reports);
   std::string table = page.substr(page.find("<section id=\"months\">"));
   table = table.substr(0, table.find("</section>"));
-  EXPECT_NE(table.find("<th>address</th><th>2025-11</th><th>2025-12</th><th>"
-                       "now</th>"),
-            std::string::npos);
-  EXPECT_NE(table.find("<tr><td>2:5020/1000.0</td><td>2:00</td><td>1:00</"
-                       "td><td>1:35</td></tr>"),
+  EXPECT_NE(table.find("<th>address</th><th>2025-11</th><th>2025-11 (2)</th>"
+                       "<th>2025-12</th><th>now</th>"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("<tr><td>2:5020/1000.0</td><td>2:00</td><td>0:02</"
+                       "td><td>1:00</td><td>1:35</td></tr>"),
             std::string::npos);
   EXPECT_NE(table.find("<tr><td>2:5020/7.0</td><td class=\"none\">&ndash;</"
-                       "td><td>0:01</td><td class=\"none\">&ndash;</td></tr>"),
+                       "td><td class=\"none\">&ndash;</td><td>0:01</td><td "
+                       "class=\"none\">&ndash;</td></tr>"),
             std::string::npos);
   // Not asked for: 2:5030/1.0 has no row.
   EXPECT_EQ(table.find("2:5030/1.0"), std::string::npos);

@@ -31,51 +31,14 @@ std::vector<std::string> Texts(const std::vector<Finding>& findings) {
   return texts;
 }
 
-TEST(KeptReportsTest, RowsReadBackAsStatWroteThem) {
-  const std::vector<TotalsRecord> records = {
-      {{2, 5020, 1000, 0}, 4800, 900, 5700},
-      {{1, 2, 3, 4}, 59, 0, 59},
-      {{65535, 65535, 65535, 65535}, 2147483647, -2147483647 - 1, -1},
-      {{3, 1, 1, 0}, -65, 600, 535},
-  };
-  std::vector<TotalsRecord> rows;
-  std::vector<Finding> findings;
-  ASSERT_TRUE(
-      ParseReport("stat-2026-01.sta", Report(records), &rows, &findings));
-  EXPECT_TRUE(findings.empty());
-  ASSERT_EQ(rows.size(), records.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_TRUE(rows[i] == records[i]) << i;
+std::vector<std::string> Names(const std::vector<KeptReport>& reports) {
+  std::vector<std::string> names;
+  for (const KeptReport& r : reports) {
+    names.push_back(r.name + " " + std::to_string(r.year) + "-" +
+                    std::to_string(r.month) + "#" + std::to_string(r.copy) +
+                    " " + std::to_string(r.rows.size()));
   }
-}
-
-TEST(KeptReportsTest, DamagedReportsAndLines) {
-  std::string report = Report({{{2, 5020, 1, 0}, 60, 0, 60},
-                               {{2, 5020, 2, 0}, 120, 0, 120},
-                               {{2, 5020, 3, 0}, 180, 0, 180}});
-  std::string damaged = report;
-  damaged.replace(damaged.find("2:5020/2.0"), 10, "2:5020/2  ");
-  damaged.replace(damaged.find("3:00"), 4, "3:60");
-  damaged += "|    2:5020/4.0 |      1:00 |\r\n";
-  std::vector<TotalsRecord> rows;
-  std::vector<Finding> findings;
-  ASSERT_TRUE(ParseReport("stat-2026-01.sta", damaged, &rows, &findings));
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].address, (NodeAddress{2, 5020, 1, 0}));
-  const std::string left_out =
-      " is no row of the table (address, then minutes and seconds in, out "
-      "and in all): left out";
-  EXPECT_EQ(Texts(findings),
-            (std::vector<std::string>{"stat-2026-01.sta:5" + left_out,
-                                      "stat-2026-01.sta:6" + left_out,
-                                      "stat-2026-01.sta:7" + left_out}));
-  findings.clear();
-  EXPECT_FALSE(
-      ParseReport("stat-2026-02.sta", "log lines\r\n", &rows, &findings));
-  EXPECT_EQ(Texts(findings),
-            (std::vector<std::string>{
-                "stat-2026-02.sta:0 is no report of horax STAT (its first "
-                "lines are not the title and the table's header): left out"}));
+  return names;
 }
 
 TEST(KeptReportsTest, TheTwelveMonthsBeforeAndThisOne) {
@@ -90,18 +53,59 @@ TEST(KeptReportsTest, TheTwelveMonthsBeforeAndThisOne) {
   std::vector<Finding> findings;
   std::vector<KeptReport> reports =
       ReadKeptReports(files, {2026, 1, 15, 12, 0, 0}, &findings);
-  std::vector<std::string> names;
-  for (const KeptReport& r : reports) {
-    names.push_back(r.name + " " + std::to_string(r.year) + "-" +
-                    std::to_string(r.month));
-    EXPECT_EQ(r.rows.size(), 1u);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"stat-2025-01.sta 2025-1",
-                                             "stat-2025-12.sta 2025-12",
-                                             "stat-2026-01.sta 2026-1"}));
+  EXPECT_EQ(Names(reports),
+            (std::vector<std::string>{"stat-2025-01.sta 2025-1#1 1",
+                                      "stat-2025-12.sta 2025-12#1 1",
+                                      "stat-2026-01.sta 2026-1#1 1"}));
   EXPECT_EQ(Texts(findings),
             (std::vector<std::string>{
-                "stat-2025-06.sta:0 cannot be read (DOS error 5): left out"}));
+                "stat-2025-06.sta:0 cannot be read (Permission denied): left "
+                "out"}));
+}
+
+// A month closed twice (by hand to try the monthly job, then by the job)
+// keeps two reports; both are read, in the order of their copies, and a
+// copy whose first one is gone as well.
+TEST(KeptReportsTest, EveryCopyOfAMonthClosedAgain) {
+  FakeFileSystem files;
+  files.SetFile("stat-2025-11.sta", Report({{{2, 5020, 1, 0}, 60, 0, 60}}));
+  files.SetFile("stat-2025-11-2.sta",
+                Report({{{2, 5020, 1, 0}, 60, 0, 60},
+                        {{2, 5020, 2, 0}, 60, 0, 60}}));
+  files.SetFile("stat-2025-11-3.sta", "no report\r\n");
+  files.SetFile("stat-2025-11-4.sta", Report({}));
+  // A gap ends the copies of a month.
+  files.SetFile("stat-2025-11-6.sta", Report({}));
+  files.SetFile("stat-2025-12-2.sta", Report({{{2, 5020, 3, 0}, 60, 0, 60}}));
+  std::vector<Finding> findings;
+  std::vector<KeptReport> reports =
+      ReadKeptReports(files, {2026, 1, 15, 12, 0, 0}, &findings);
+  EXPECT_EQ(Names(reports),
+            (std::vector<std::string>{"stat-2025-11.sta 2025-11#1 1",
+                                      "stat-2025-11-2.sta 2025-11#2 2",
+                                      "stat-2025-11-4.sta 2025-11#4 0",
+                                      "stat-2025-12-2.sta 2025-12#2 1"}));
+  EXPECT_EQ(Texts(findings),
+            (std::vector<std::string>{
+                "stat-2025-11-3.sta:0 is no report of horax STAT (its first "
+                "lines are not the title and the table's header): left out"}));
+}
+
+TEST(KeptReportsTest, DamagedLinesAreLeftOutWithAFinding) {
+  FakeFileSystem files;
+  std::string report = Report({{{2, 5020, 1, 0}, 60, 0, 60},
+                               {{2, 5020, 2, 0}, 120, 0, 120}});
+  report.replace(report.find("2:5020/2.0"), 10, "2:5020/2  ");
+  files.SetFile("stat-2026-01.sta", report);
+  std::vector<Finding> findings;
+  std::vector<KeptReport> reports =
+      ReadKeptReports(files, {2026, 1, 15, 12, 0, 0}, &findings);
+  EXPECT_EQ(Names(reports),
+            (std::vector<std::string>{"stat-2026-01.sta 2026-1#1 1"}));
+  EXPECT_EQ(Texts(findings),
+            (std::vector<std::string>{
+                "stat-2026-01.sta:5 is no row of the table (address, then "
+                "minutes and seconds in, out and in all): left out"}));
 }
 
 }  // namespace

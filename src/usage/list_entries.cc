@@ -1,8 +1,8 @@
 // Reading the lists and finding entries in them.
 #include "usage/list_entries.h"
 
-#include "limits/list_file.h"
 #include "address/address.h"
+#include "limits/list_file.h"
 #include "text/join.h"
 #include "text/text_file.h"
 
@@ -15,23 +15,15 @@ ListFile ReadListFile(FileSystem& files, const std::string& name) {
   ScopedFile file(files);
   DosError error = files.Open(name, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return list;
+  list.exists = error == kOk;
+  if (error == kOk) {
+    TextReader reader(files, file.get());
+    while (!reader.AtEnd()) list.lines.push_back(reader.ReadLine());
+    error = reader.error();
+  }
   list.error = error;
-  if (error != kOk) return list;
-  list.exists = true;
-  TextReader reader(files, file.get());
-  while (!reader.AtEnd()) list.lines.push_back(reader.ReadLine());
-  list.error = reader.error();
+  if (error != kOk) list.error_text = files.ErrorText(error);
   return list;
-}
-
-// The address of an entry line that the target would write, if the line is
-// one: the prefix, the blank (and "!"), and an address as FormatAddress
-// writes it.
-bool EntryAddress(std::string_view line, std::string_view lead,
-                  NodeAddress* address) {
-  if (!line.starts_with(lead)) return false;
-  std::string_view text = line.substr(lead.size());
-  return ParseStrictAddress(text, address) && FormatAddress(*address) == text;
 }
 
 }  // namespace
@@ -67,10 +59,9 @@ ListEntries::ListEntries(const UsageRules& rules,
     }
     if (found == static_cast<int>(targets_.size())) {
       Target target{list, rule.target.negated, rule.target.prefix, {}};
-      std::string lead = target.prefix + (target.negated ? " !" : " ");
       NodeAddress address;
       for (const std::string& line : lists[list].lines) {
-        if (EntryAddress(line, lead, &address)) {
+        if (ParseAddressEntry(line, target.negated, target.prefix, &address)) {
           target.addresses.insert(AddressKey(address));
         }
       }

@@ -18,6 +18,7 @@ namespace horax {
 struct ListFile {
   std::string name;      // as the first rule that writes to it names it
   DosError error = kOk;  // of reading it; a missing file is none
+  std::string error_text;  // the system's words for it
   bool exists = false;
   std::vector<std::string> lines;  // as HORAX reads them
 };

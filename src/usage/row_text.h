@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "usage/usage_view.h"
+#include "usage/list_entries.h"
+#include "usage/time_left.h"
+#include "usage/usage_rules.h"
 
 namespace horax {
 

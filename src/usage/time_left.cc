@@ -1,6 +1,7 @@
 // Wrap-around notes and hours and minutes.
 #include "usage/time_left.h"
 
+#include "limits/rule_file.h"
 #include "text/number.h"
 
 namespace horax {
@@ -20,11 +21,14 @@ std::string WrapNote(std::int32_t value, std::int32_t limit) {
     return "the counter is below 0, wrapped past 2^31 seconds (or a session "
            "had a negative length): HORAX compares it as it stands";
   }
-  if (TimeLeft(value, limit) < 0 && WrapsAfter(value) < kLongSession) {
+  if (Fires(value, limit) && WrapsAfter(value) < kLongSession) {
     std::string note = "a session of more than " + Decimal(WrapsAfter(value)) +
                        " seconds wraps the counter past 2^31";
-    // The longest session leaves the counter at value - 2^31 - 1.
-    if (std::int64_t{value} - 2147483648LL - 1 <= limit) {
+    // The longest session leaves the counter at value - 2^31 - 1, which a
+    // counter within a day of 2^31 can hold.
+    const auto after_longest =
+        static_cast<std::int32_t>(std::int64_t{value} - 2147483648LL - 1);
+    if (!Fires(after_longest, limit)) {
       return note + " and does not fire";
     }
     return note +

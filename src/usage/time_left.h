@@ -1,9 +1,9 @@
-// The time an address has left before a rule fires. A rule fires after a
-// session when its counter, with the session's seconds added in 32-bit
-// two's-complement arithmetic, is greater than its limit; so the time left
-// is the limit minus the counter: a session of exactly that many seconds
-// more leaves the rule quiet, one second more makes it fire, and a negative
-// time left means the next session makes it fire.
+// The time an address has left before a rule fires (Fires, of
+// limits/rule_file, with the session's seconds added to the counter in
+// 32-bit two's-complement arithmetic): the limit minus the counter. A
+// session of exactly that many seconds more leaves the rule quiet, one
+// second more makes it fire, and a negative time left means the next
+// session makes it fire.
 #ifndef HORAX_USAGE_TIME_LEFT_H_
 #define HORAX_USAGE_TIME_LEFT_H_
 

@@ -1,13 +1,12 @@
 // Tab-separated lines, streamed from the copy of HORAX.DAT.
 #include "usage/tsv_view.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "text/number.h"
 #include "usage/console_buffer.h"
-#include "usage/repeated_addresses.h"
 #include "usage/row_text.h"
+#include "usage/usage_pass.h"
 
 namespace horax {
 namespace {
@@ -155,84 +154,25 @@ std::string TsvField(std::string_view text) {
 DosError PrintTsv(Console& console, FileSystem& files, const UsageNode& node,
                   const ListEntries& entries, const Selection& selection,
                   std::vector<Finding>* findings) {
-  const UsageRules& rules = node.rules;
-  RowMaker maker(rules, entries);
-  RepeatedAddresses repeats;
-  std::vector<int> selected;
-  TotalsRecord record;
-  {
-    // The first pass: the group sums, and the addresses that may repeat.
-    SnapshotReader reader(files, node.totals);
-    while (reader.Next(&record)) {
-      maker.SelectGroups(record.address, &selected);
-      maker.AddToGroups(record, selected);
-      repeats.Note(record.address);
-    }
-  }
-
-  TsvPrinter out(console, rules, findings);
+  TsvPrinter out(console, node.rules, findings);
   out.Header();
-  for (const Finding& f : node.findings) out.Finding(f);
-  for (const GroupSum& group : maker.groups()) {
-    if (group.rule >= 0) out.Group(group);
-  }
-
-  std::vector<bool> named_seen(selection.addresses.size(), false);
-  std::vector<UsageRow> rows;
-  std::vector<Finding> notes;
-  auto print = [&](const TotalsRecord& r, bool has_record) {
-    char text[kMaxAddressText];
-    const std::string_view address(text, FormatAddressTo(r.address, text));
-    notes.clear();
-    if (!has_record) {
-      notes.push_back({std::string(address), 0, Severity::kNote,
-                       "no record in HORAX.DAT yet: its counters are 0"});
-    } else if (r.time_in < 0 || r.time_out < 0 || r.total_time < 0 ||
-               AddWrapping(r.time_in, r.time_out) != r.total_time) {
-      RecordFindings(r, &notes);
-    }
-    maker.Select(r.address, &selected);
-    maker.Rows(r, selected, &rows);
-    if (rows.empty()) {
-      notes.push_back({std::string(address), 0, Severity::kNote,
-                       "no limit rule selects it"});
-    }
-    for (const Finding& f : notes) out.Finding(f);
-    out.Rows(address, rows);
+  UsageVisitor visit;
+  visit.finding = [&](const Finding& f) { out.Finding(f); };
+  visit.groups = [&](const std::vector<GroupUsage>& groups) {
+    for (const GroupUsage& group : groups) out.Group(group.sum);
   };
-  SnapshotReader reader(files, node.totals);
-  while (reader.Next(&record) && out.out().error() == kOk) {
-    if (!Shows(selection, record.address)) continue;
-    for (std::size_t i = 0; i < selection.addresses.size(); ++i) {
-      if (selection.addresses[i] == record.address) named_seen[i] = true;
+  visit.address = [&](const AddressFacts& facts) {
+    for (const Finding& f : facts.findings) out.Finding(f);
+    if (!facts.repeated) {
+      char text[kMaxAddressText];
+      out.Rows(std::string_view(text, FormatAddressTo(facts.record.address,
+                                                       text)),
+               facts.rows);
     }
-    if (repeats.Repeats(record.address)) {
-      out.Finding({FormatAddress(record.address), 0, Severity::kWarning,
-                   "HORAX.DAT holds it again in record " +
-                       Decimal(reader.count()) +
-                       ": HORAX reads and updates only its first record, and "
-                       "the group sums count every one"});
-      continue;
-    }
-    print(record, true);
-  }
-  if (reader.error() != kOk) {
-    out.Finding({std::string(kTotalsFileName), 0, Severity::kWarning,
-                 "its copy could not be read to the end (DOS error " +
-                     Decimal(reader.error()) + "): the lines stop after " +
-                     Decimal(reader.count()) + " records"});
-  }
-  for (std::size_t i = 0; i < selection.addresses.size(); ++i) {
-    const NodeAddress& a = selection.addresses[i];
-    if (named_seen[i] ||
-        std::find(selection.addresses.begin(), selection.addresses.begin() + i,
-                  a) != selection.addresses.begin() + i) {
-      continue;
-    }
-    TotalsRecord empty;
-    empty.address = a;
-    print(empty, false);
-  }
+    // Lines that nobody reads are not made.
+    return out.out().error() == kOk;
+  };
+  WalkUsage(files, node, entries, selection, 0, visit);
   out.out().Flush();
   return out.out().error();
 }

@@ -30,10 +30,12 @@
 
 #include <vector>
 
-#include "text/finding.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "usage/usage_view.h"
+#include "text/finding.h"
+#include "usage/list_entries.h"
+#include "usage/selection.h"
+#include "usage/usage_node.h"
 
 namespace horax {
 

@@ -1,14 +1,10 @@
 // Reading the node's files for the usage view.
 #include "usage/usage_node.h"
 
+#include "platform/dos_name.h"
 #include "text/number.h"
 
 namespace horax {
-namespace {
-
-std::string ErrorText(DosError error) { return "DOS error " + Decimal(error); }
-
-}  // namespace
 
 UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
   UsageNode node;
@@ -16,7 +12,7 @@ UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
     node.findings.push_back(
         {std::string(kControlFileName), 0, Severity::kWarning,
          (e == kFileNotFound ? std::string("missing")
-                             : "cannot be read (" + ErrorText(e) + ")") +
+                             : "cannot be read (" + files.ErrorText(e) + ")") +
              ": masks are completed from the address " +
              FormatAddress(node.settings.own_address) +
              ", and runs of horax stop with exit code 1"});
@@ -26,7 +22,7 @@ UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
                        node.rules.findings.end());
   node.lists = ReadListFiles(files, node.rules);
   for (const ListFile& list : node.lists) {
-    if (ListKey(list.name).empty()) {
+    if (NormalizeDosName(list.name).empty()) {
       node.findings.push_back(
           {std::string(kRulesFileName), 0, Severity::kWarning,
            "rules write to a list without a name (a LIST line without one): "
@@ -36,7 +32,7 @@ UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
     if (list.error == kOk) continue;
     node.findings.push_back(
         {list.name, 0, Severity::kWarning,
-         "cannot be read (" + ErrorText(list.error) +
+         "cannot be read (" + list.error_text +
              "): whether an entry is on it is not known (shown as ?)"});
   }
   node.totals = TakeSnapshot(files, totals_to_temporary_file);
@@ -44,7 +40,7 @@ UsageNode ReadUsageNode(FileSystem& files, bool totals_to_temporary_file) {
   if (totals.error != kOk) {
     node.findings.push_back(
         {std::string(kTotalsFileName), 0, Severity::kWarning,
-         "cannot be read (" + ErrorText(totals.error) + "): " +
+         "cannot be read (" + files.ErrorText(totals.error) + "): " +
              (totals.records() == 0
                   ? std::string("no address is shown")
                   : "only its first " + Decimal(totals.records()) +

@@ -1,9 +1,8 @@
-// Replaying HORAX.LIM's state lines and keeping its limit rules.
+// Following HORAX.LIM's state lines and keeping its limit rules.
 #include "usage/usage_rules.h"
 
-#include "text/node_text.h"
 #include "platform/dos_name.h"
-#include "text/words.h"
+#include "text/node_text.h"
 #include "usage/time_left.h"
 
 namespace horax {
@@ -23,17 +22,9 @@ UsageRules RulesOf(const NodeText& text, const NodeAddress& own) {
   RuleLine rule;
   for (const TextLine& line : text.lines) {
     if (!PrepareRuleLine(line.text, &rule)) continue;
-    if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
-      target.list_file = rule.argument;
-      target.negated = rule.keyword == "!LIST";
-      continue;
-    }
-    if (rule.keyword == "PREFIX") {
-      target.prefix = rule.argument;
-      continue;
-    }
-    const LimitKeyword* kind = FindLimitKeyword(rule.keyword);
-    if (kind == nullptr) continue;
+    const RuleStep step = FollowRuleLine(rule, target);
+    if (step.kind != RuleLineKind::kLimit) continue;
+    const LimitKeyword* kind = step.limit;
     UsageRule r;
     r.line = line.line;
     r.kind = kind;
@@ -59,51 +50,44 @@ UsageRules RulesOf(const NodeText& text, const NodeAddress& own) {
       r.group_entry =
           GroupEntry(r.argument.mask_list, target.negated, target.prefix);
     }
-    std::string key = ListKey(target.list_file);
-    int list = 0;
-    while (list < static_cast<int>(result.lists.size()) &&
-           ListKey(result.lists[list]) != key) {
-      ++list;
-    }
-    if (list == static_cast<int>(result.lists.size())) {
-      result.lists.push_back(target.list_file);
-    }
-    result.list_of.push_back(list);
     result.rules.push_back(std::move(r));
   }
   return result;
 }
 
-}  // namespace
-
-std::string ListKey(std::string_view name) {
-  return UpperCased(NormalizeDosName(name));
+// Each list once, by the file its name opens.
+void FindLists(FileSystem& files, UsageRules& rules) {
+  std::vector<FileIdentity> identities;
+  for (const UsageRule& rule : rules.rules) {
+    const FileIdentity identity = IdentityOf(files, rule.target.list_file);
+    std::size_t list = 0;
+    while (list < identities.size() && !(identities[list] == identity)) ++list;
+    if (list == identities.size()) {
+      identities.push_back(identity);
+      rules.lists.push_back(rule.target.list_file);
+    }
+    rules.list_of.push_back(static_cast<int>(list));
+  }
 }
+
+}  // namespace
 
 UsageRules ReadUsageRules(FileSystem& files, const NodeAddress& own) {
   NodeText text = ReadNodeText(files, kRulesFileName);
-  if (IsMissing(text.error)) {
-    UsageRules result;
-    result.findings.push_back(
-        {std::string(kRulesFileName), 0, Severity::kWarning,
-         "missing: HORAX reads it as an empty file, accounts no session and "
-         "changes no list"});
-    return result;
-  }
   if (text.error != kOk) {
     UsageRules result;
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kWarning,
-         "cannot be read (DOS error " + std::to_string(text.error) +
-             "): HORAX reads it as an empty file, accounts no session and "
+         (IsMissing(text.error)
+              ? std::string("missing")
+              : "cannot be read (" + files.ErrorText(text.error) + ")") +
+             ": HORAX reads it as an empty file, accounts no session and "
              "changes no list"});
     return result;
   }
-  return RulesOf(text, own);
-}
-
-UsageRules UsageRulesOf(std::string_view content, const NodeAddress& own) {
-  return RulesOf(NodeTextOf(kRulesFileName, content), own);
+  UsageRules rules = RulesOf(text, own);
+  FindLists(files, rules);
+  return rules;
 }
 
 }  // namespace horax

@@ -5,14 +5,13 @@
 #define HORAX_USAGE_USAGE_RULES_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "address/mask.h"
-#include "text/finding.h"
 #include "limits/list_file.h"
 #include "limits/rule_file.h"
 #include "platform/file_system.h"
+#include "text/finding.h"
 
 namespace horax {
 
@@ -29,8 +28,9 @@ struct UsageRule {
 struct UsageRules {
   bool found = false;  // HORAX.LIM could be read; a missing one is empty
   std::vector<UsageRule> rules;
-  // The list files the rules write to, each once, in the order of the
-  // first rule that writes to it, named as that rule names it.
+  // The list files the rules write to, each once however the rules name it
+  // ("FREQ.LST", "./freq.lst", a path, a link: the file it opens), in the
+  // order of the first rule that writes to it, named as that rule names it.
   std::vector<std::string> lists;
   // For each rule, the index of its list in `lists`.
   std::vector<int> list_of;
@@ -41,13 +41,6 @@ struct UsageRules {
 
 // Reads HORAX.LIM through `files`, completing masks from `own`.
 UsageRules ReadUsageRules(FileSystem& files, const NodeAddress& own);
-
-// The same for the file's content.
-UsageRules UsageRulesOf(std::string_view content, const NodeAddress& own);
-
-// The key by which two names of one list file are the same: as DOS
-// compares names.
-std::string ListKey(std::string_view name);
 
 }  // namespace horax
 

@@ -6,12 +6,14 @@
 
 #include "platform/dos_name.h"
 #include "runtime/node_lock.h"
-#include "runtime/tool_help.h"
 #include "runtime/run_context.h"
+#include "runtime/tool_help.h"
 #include "usage/html_page.h"
+#include "usage/selection.h"
 #include "usage/text_view.h"
 #include "usage/tsv_view.h"
 #include "usage/usage_node.h"
+#include "usage/usage_page.h"
 #include "usage/usage_view.h"
 
 namespace horax {

@@ -235,7 +235,7 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   Result failed = RunTool(files, {"--html", "USAGE.HTM"}, &faulty);
   EXPECT_EQ(failed.code, kUsageFailed);
   EXPECT_EQ(failed.console,
-            "The page cannot be written to USAGE.HTM (DOS error 5).\n");
+            "The page cannot be written to USAGE.HTM: Permission denied.\n");
   // The old page stays until the new one takes its place in one step; the
   // temporary goes.
   EXPECT_EQ(names(files), with_page);
@@ -247,8 +247,10 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(files.GetFile("USAGE.HTM").starts_with("<!DOCTYPE html>"));
   EXPECT_EQ(names(files), with_page);
 
+  // Refused however the name is spelt: the file it opens counts.
   for (const char* name :
-       {"horax.dat", "OVER.LST", "HORAX.LOG", "LIMITS.FLG", "HORAX.LIM"}) {
+       {"horax.dat", "OVER.LST", "HORAX.LOG", "LIMITS.FLG", "HORAX.LIM",
+        "./horax.dat", "./over.lst", "HORAX.LCK", " horax.ctl "}) {
     Result refused = RunTool(files, {"--html", name});
     EXPECT_EQ(refused.code, kUsageFailed) << name;
     EXPECT_EQ(refused.console, "The page is not written to " +

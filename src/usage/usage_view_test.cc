@@ -189,7 +189,7 @@ TEST(UsageViewTest, AnEntryIsOnItsListOnlyAsItsExactLine) {
                    "1:1/3.0 6 LIMITALL any 2 100 98 sub\\over.lst yes",
                    "1:1/3.0 8 LIMITALL any 2 100 98 DIR.LST ?"}));
   EXPECT_EQ(seen.findings,
-            (Lines{"DIR.LST cannot be read (DOS error 5): whether an entry is "
+            (Lines{"DIR.LST cannot be read (Permission denied): whether an entry is "
                    "on it is not known (shown as ?)"}));
 }
 
@@ -273,12 +273,12 @@ TEST(UsageViewTest, FilesThatCannotBeRead) {
   Seen seen = See(files);
   EXPECT_TRUE(seen.rows.empty());
   EXPECT_EQ(seen.findings,
-            (Lines{"HORAX.CTL cannot be read (DOS error 5): masks are "
+            (Lines{"HORAX.CTL cannot be read (Permission denied): masks are "
                    "completed from the address 2:5020/9999.0, and runs of "
                    "horax stop with exit code 1",
                    "HORAX.LIM missing: HORAX reads it as an empty file, "
                    "accounts no session and changes no list",
-                   "HORAX.DAT cannot be read (DOS error 5): no address is "
+                   "HORAX.DAT cannot be read (Permission denied): no address is "
                    "shown"}));
 }
 

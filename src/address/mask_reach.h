@@ -3,8 +3,8 @@
 // set of mask lists selects. Addresses are compared as FormatAddress writes
 // them: zone:net/node.point, four decimal numbers from 0 to 65535 without
 // leading zeros.
-#ifndef HORAX_CHECK_MASK_REACH_H_
-#define HORAX_CHECK_MASK_REACH_H_
+#ifndef HORAX_ADDRESS_MASK_REACH_H_
+#define HORAX_ADDRESS_MASK_REACH_H_
 
 #include <optional>
 #include <string_view>
@@ -39,4 +39,4 @@ std::optional<NodeAddress> AddressSelectedByNone(
 
 }  // namespace horax
 
-#endif  // HORAX_CHECK_MASK_REACH_H_
+#endif  // HORAX_ADDRESS_MASK_REACH_H_

@@ -1,4 +1,4 @@
-#include "check/mask_reach.h"
+#include "address/mask_reach.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Masks run against every address at once: the wildcard pattern as a small
 // automaton of positions, walked together with an automaton of the address
 // texts.
-#include "check/mask_reach.h"
+#include "address/mask_reach.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -235,17 +235,15 @@ std::optional<NodeAddress> AddressSelectedByNone(
   const std::vector<std::uint16_t> nodes =
       candidates(2, {1}, {next(own.node), 65535});
   const std::vector<std::uint16_t> points = candidates(3, {0, 1}, {});
-  char text[kMaxAddressText];
   for (std::uint16_t point : points) {
     for (std::uint16_t zone : zones) {
       for (std::uint16_t net : nets) {
         for (std::uint16_t node : nodes) {
           NodeAddress address{zone, net, node, point};
           if (address == own) continue;
-          std::string_view address_text(text, FormatAddressTo(address, text));
           bool selected = std::any_of(
               lists.begin(), lists.end(), [&](const MaskList& list) {
-                return MatchMaskList(list, address_text, nullptr);
+                return MatchMaskList(list, address, nullptr);
               });
           if (!selected) return address;
         }

@@ -1,0 +1,227 @@
+// The pass over the copy of HORAX.DAT and its findings.
+#include "usage/usage_pass.h"
+
+#include <algorithm>
+
+#include "address/address.h"
+#include "limits/rule_file.h"
+#include "text/number.h"
+#include "usage/repeated_addresses.h"
+
+namespace horax {
+namespace {
+
+// The members of a group with the largest shares, kept as the records pass
+// by: a heap whose top is the member to give up first.
+class LargestShares {
+ public:
+  explicit LargestShares(std::size_t kept) : kept_(kept) {}
+  void Offer(const NodeAddress& address, std::int32_t share,
+             std::uint64_t number) {
+    if (kept_ == 0) return;
+    Member m{share, number, address};
+    if (heap_.size() < kept_) {
+      heap_.push_back(m);
+      std::push_heap(heap_.begin(), heap_.end(), Better);
+    } else if (Better(m, heap_.front())) {
+      std::pop_heap(heap_.begin(), heap_.end(), Better);
+      heap_.back() = m;
+      std::push_heap(heap_.begin(), heap_.end(), Better);
+    }
+  }
+  std::vector<GroupMember> Take() {
+    std::sort(heap_.begin(), heap_.end(), Better);
+    std::vector<GroupMember> members;
+    members.reserve(heap_.size());
+    for (const Member& m : heap_) members.push_back({m.address, m.share});
+    return members;
+  }
+
+ private:
+  struct Member {
+    std::int32_t share;
+    std::uint64_t number;
+    NodeAddress address;
+  };
+  // The larger share first; of equal shares the earlier record.
+  static bool Better(const Member& a, const Member& b) {
+    return a.share != b.share ? a.share > b.share : a.number < b.number;
+  }
+  std::size_t kept_;
+  std::vector<Member> heap_;
+};
+
+// Sessions of more than a day are rare enough that a counter which wraps
+// only after one that long needs no word: the same bound as WrapNote's.
+bool NearTheWrap(std::int32_t value, std::int32_t limit) {
+  return value >= 0 && !NeverFires(limit) && Fires(value, limit) &&
+         WrapsAfter(value) < 24 * 3600;
+}
+
+// The first walk: every record counts in the group sums, and is noted for
+// the addresses that repeat.
+std::vector<GroupUsage> SumGroups(const UsageNode& node, RowMaker& maker,
+                                  std::size_t members_kept,
+                                  RepeatedAddresses& repeats,
+                                  SnapshotReader& reader) {
+  const std::vector<UsageRule>& rules = node.rules.rules;
+  std::vector<LargestShares> largest(rules.size(),
+                                     LargestShares(members_kept));
+  std::vector<int> selected;
+  TotalsRecord record;
+  while (reader.Next(&record)) {
+    maker.SelectGroups(record.address, &selected);
+    maker.AddToGroups(record, selected);
+    for (int rule : selected) {
+      largest[rule].Offer(record.address,
+                          CounterOf(record, GroupCounter(rules[rule])),
+                          reader.count());
+    }
+    repeats.Note(record.address);
+  }
+  std::vector<GroupUsage> groups;
+  for (const GroupSum& group : maker.groups()) {
+    if (group.rule >= 0) groups.push_back({group, largest[group.rule].Take()});
+  }
+  return groups;
+}
+
+// Everything the pass says of a record shown, or of an address asked for
+// without one (`number` 0).
+void MakeFacts(const UsageRules& rules, RowMaker& maker,
+               const TotalsRecord& record, std::uint64_t number,
+               std::vector<int>& selected, AddressFacts& facts) {
+  facts.record = record;
+  facts.number = number;
+  facts.repeated = false;
+  facts.findings.clear();
+  facts.row_findings.clear();
+  maker.Select(record.address, &selected);
+  maker.Rows(record, selected, &facts.rows);
+  const bool damaged =
+      record.time_in < 0 || record.time_out < 0 || record.total_time < 0 ||
+      AddWrapping(record.time_in, record.time_out) != record.total_time;
+  if (number == 0) {
+    facts.findings.push_back({FormatAddress(record.address), 0,
+                              Severity::kNote,
+                              "no record in HORAX.DAT yet: its counters are 0"});
+  } else if (damaged) {
+    RecordFindings(record, &facts.findings);
+  }
+  if (facts.rows.empty()) {
+    facts.findings.push_back({FormatAddress(record.address), 0,
+                              Severity::kNote, "no limit rule selects it"});
+  }
+  for (const UsageRow& row : facts.rows) {
+    const UsageRule& rule = rules.rules[row.rule];
+    if (rule.kind->group || !NearTheWrap(row.value, rule.argument.limit)) {
+      continue;
+    }
+    facts.row_findings.push_back(
+        {FormatAddress(record.address), 0, Severity::kNote,
+         std::string(rule.kind->keyword) + " of line " + Decimal(rule.line) +
+             ": " + WrapNote(row.value, rule.argument.limit)});
+  }
+}
+
+}  // namespace
+
+void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
+  const std::string address = FormatAddress(record.address);
+  std::string below;
+  for (const auto& [name, value] :
+       {std::pair{"inbound time", record.time_in},
+        std::pair{"outbound time", record.time_out},
+        std::pair{"total time", record.total_time}}) {
+    if (value >= 0) continue;
+    below += below.empty() ? "its " : ", its ";
+    below += name;
+    below += " is " + Decimal(value);
+  }
+  if (!below.empty()) {
+    out->push_back(
+        {address, 0, Severity::kWarning,
+         below + ": a counter below 0 wrapped past 2^31 seconds (or a session "
+                 "had a negative length); HORAX compares it as it stands, and "
+                 "so does this view"});
+  }
+  if (AddWrapping(record.time_in, record.time_out) != record.total_time) {
+    out->push_back(
+        {address, 0, Severity::kWarning,
+         "its total time " + Decimal(record.total_time) +
+             " is not its inbound plus outbound time (" +
+             Decimal(record.time_in) + " + " + Decimal(record.time_out) +
+             "), which HORAX never writes; the rules compare the counters as "
+             "they stand"});
+  }
+}
+
+std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
+                        const ListEntries& entries, const Selection& selection,
+                        std::size_t members_kept, const UsageVisitor& visit) {
+  RowMaker maker(node.rules, entries);
+  RepeatedAddresses repeats;
+  std::vector<GroupUsage> groups;
+  DosError first_error = kOk;
+  std::uint64_t first_count = 0;
+  {
+    SnapshotReader reader(files, node.totals);
+    groups = SumGroups(node, maker, members_kept, repeats, reader);
+    first_error = reader.error();
+    first_count = reader.count();
+  }
+  for (const Finding& f : selection.findings) visit.finding(f);
+  for (const Finding& f : node.findings) visit.finding(f);
+  visit.groups(groups);
+
+  AddressFacts facts;
+  std::vector<int> selected;
+  std::vector<bool> named_seen(selection.addresses.size(), false);
+  SnapshotReader reader(files, node.totals);
+  TotalsRecord record;
+  while (reader.Next(&record)) {
+    if (!Shows(selection, record.address)) continue;
+    for (std::size_t i = 0; i < selection.addresses.size(); ++i) {
+      if (selection.addresses[i] == record.address) named_seen[i] = true;
+    }
+    if (repeats.Repeats(record.address)) {
+      facts.record = record;
+      facts.number = reader.count();
+      facts.repeated = true;
+      facts.rows.clear();
+      facts.row_findings.clear();
+      facts.findings.assign(
+          1, {FormatAddress(record.address), 0, Severity::kWarning,
+              "HORAX.DAT holds it again in record " + Decimal(reader.count()) +
+                  ": HORAX reads and updates only its first record, and the "
+                  "group sums count every one"});
+    } else {
+      MakeFacts(node.rules, maker, record, reader.count(), selected, facts);
+    }
+    if (!visit.address(facts)) return reader.count();
+  }
+  const bool stopped_early = reader.error() == kOk && first_error != kOk;
+  const DosError error = stopped_early ? first_error : reader.error();
+  if (error != kOk) {
+    const std::uint64_t count = stopped_early ? first_count : reader.count();
+    visit.finding({std::string(kTotalsFileName), 0, Severity::kWarning,
+                   "its copy could not be read to the end (" +
+                       files.ErrorText(error) + "): only its first " +
+                       Decimal(count) + " records are shown"});
+  }
+  for (std::size_t i = 0; i < selection.addresses.size(); ++i) {
+    const NodeAddress& a = selection.addresses[i];
+    if (named_seen[i] ||
+        std::find(selection.addresses.begin(), selection.addresses.begin() + i,
+                  a) != selection.addresses.begin() + i) {
+      continue;
+    }
+    TotalsRecord empty;
+    empty.address = a;
+    MakeFacts(node.rules, maker, empty, 0, selected, facts);
+    if (!visit.address(facts)) break;
+  }
+  return reader.count();
+}
+
+}  // namespace horax

@@ -1,0 +1,82 @@
+// The one pass of horax-usage over the copy of HORAX.DAT: it decides every
+// finding about the records once (a damaged record, an address without a
+// record yet, one that no rule selects, one held again, a copy that could
+// not be read to the end) and hands each address shown, with its rows and
+// findings, to the view that prints it: the text, the tab-separated lines
+// and the page are visitors of this pass.
+#ifndef HORAX_USAGE_USAGE_PASS_H_
+#define HORAX_USAGE_USAGE_PASS_H_
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "accounting/totals_record.h"
+#include "platform/file_system.h"
+#include "text/finding.h"
+#include "usage/list_entries.h"
+#include "usage/selection.h"
+#include "usage/usage_node.h"
+#include "usage/usage_rows.h"
+
+namespace horax {
+
+struct GroupMember {
+  NodeAddress address;
+  std::int32_t share = 0;
+};
+
+struct GroupUsage {
+  GroupSum sum;  // its members are all the records its masks select
+  // The largest shares first, as many as the pass is asked to keep; equal
+  // shares in the order of HORAX.DAT.
+  std::vector<GroupMember> members;
+};
+
+// What the pass says of one record shown, or of an address asked for that
+// has none.
+struct AddressFacts {
+  TotalsRecord record;        // zeros without a record
+  std::uint64_t number = 0;   // its record in HORAX.DAT, from 1; 0: none
+  // The record holds an address of an earlier record: HORAX never reads
+  // it, and it is shown only by its finding.
+  bool repeated = false;
+  // The rows of the rules that select it, in the order of HORAX.LIM; a
+  // group rule's row with the group's sum and the address's share.
+  std::vector<UsageRow> rows;
+  // About the address: no record yet, a damaged record, no rule selects
+  // it, held again.
+  std::vector<Finding> findings;
+  // About single rows of address rules: a counter over its limit within a
+  // day of 2^31 (the tab-separated lines tell it in their note column).
+  std::vector<Finding> row_findings;
+};
+
+// What a view does with the pass, called in this order: `finding` for each
+// finding about the node's files and the arguments, `groups` once with the
+// group rules in the order of HORAX.LIM, `address` for each record shown
+// in the order of HORAX.DAT (false to stop the pass), `finding` when the
+// copy could not be read to the end, and `address` for each address asked
+// for that has no record.
+struct UsageVisitor {
+  std::function<void(const Finding&)> finding;
+  std::function<void(const std::vector<GroupUsage>&)> groups;
+  std::function<bool(const AddressFacts&)> address;
+};
+
+// Walks the copy of HORAX.DAT of `node` twice through `files`: first for
+// the group sums (keeping of each group the `members_kept` addresses with
+// the largest shares) and the addresses that may repeat, then for the
+// addresses that `selection` shows. Memory does not grow with the number
+// of records. Returns the number of whole records read.
+std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
+                        const ListEntries& entries, const Selection& selection,
+                        std::size_t members_kept, const UsageVisitor& visit);
+
+// What an address's record shows that the rules compare otherwise than it
+// seems: counters below 0, a total that is not in plus out.
+void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out);
+
+}  // namespace horax
+
+#endif  // HORAX_USAGE_USAGE_PASS_H_
