@@ -1,6 +1,8 @@
 // Writing and reading the text form of node addresses.
 #include "address/address.h"
 
+#include <cstring>
+
 #include "text/number.h"
 
 namespace horax {
@@ -29,14 +31,19 @@ std::uint16_t FieldOf(std::string_view piece) {
 }  // namespace
 
 std::size_t FormatAddressTo(const NodeAddress& address, char* out) {
-  char* p = WriteField(address.zone, out);
-  *p++ = ':';
-  p = WriteField(address.net, p);
-  *p++ = '/';
-  p = WriteField(address.node, p);
-  *p++ = '.';
-  p = WriteField(address.point, p);
-  return static_cast<std::size_t>(p - out);
+  // Written from its end, which needs no count of digits first.
+  char text[kMaxAddressText];
+  char* end = text + kMaxAddressText;
+  char* p = PutDecimalBackward(address.point, end);
+  *--p = '.';
+  p = PutDecimalBackward(address.node, p);
+  *--p = '/';
+  p = PutDecimalBackward(address.net, p);
+  *--p = ':';
+  p = PutDecimalBackward(address.zone, p);
+  const std::size_t length = static_cast<std::size_t>(end - p);
+  std::memcpy(out, p, length);
+  return length;
 }
 
 std::string FormatAddress(const NodeAddress& address) {

@@ -1,8 +1,6 @@
 // Completing masks and matching addresses against masks and mask lists.
 #include "address/mask.h"
 
-#include <algorithm>
-
 #include "address/wildcard.h"
 #include "text/number.h"
 #include "text/words.h"
@@ -77,60 +75,11 @@ bool SplitFields(std::string_view pattern, FieldTest* fields) {
   return true;
 }
 
-bool FieldMatches(const FieldTest& test, std::uint16_t value) {
-  switch (test.kind) {
-    case FieldTest::Kind::kAny:
-      return true;
-    case FieldTest::Kind::kNumber:
-      return value == test.number;
-    case FieldTest::Kind::kNever:
-      return false;
-    case FieldTest::Kind::kWildcard:
-      break;
-  }
-  char digits[8];
-  char* end = PutDecimal(value, digits);
-  return WildcardMatch(
-      test.pattern,
-      std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
 bool FieldsMatch(const FieldTest* fields, const NodeAddress& address) {
   return FieldMatches(fields[0], address.zone) &&
          FieldMatches(fields[1], address.net) &&
          FieldMatches(fields[2], address.node) &&
          FieldMatches(fields[3], address.point);
-}
-
-bool NeverMatches(const MaskWord& word) {
-  return std::any_of(
-      std::begin(word.fields), std::end(word.fields),
-      [](const FieldTest& f) { return f.kind == FieldTest::Kind::kNever; });
-}
-
-MaskReach ReachOf(const std::vector<MaskWord>& words) {
-  MaskReach reach;
-  for (const MaskWord& w : words) {
-    if (w.excludes || w.kind == MaskWord::Kind::kNone) continue;
-    if (w.kind == MaskWord::Kind::kAll || !w.by_fields || w.inverted) {
-      reach.everywhere = true;
-      continue;
-    }
-    if (NeverMatches(w)) continue;
-    bool zone = w.fields[0].kind == FieldTest::Kind::kNumber;
-    bool net = w.fields[1].kind == FieldTest::Kind::kNumber;
-    if (zone && net) {
-      reach.zone_nets.push_back(std::uint32_t{w.fields[0].number} << 16 |
-                                w.fields[1].number);
-    } else if (zone) {
-      reach.zones.push_back(w.fields[0].number);
-    } else if (net) {
-      reach.nets.push_back(w.fields[1].number);
-    } else {
-      reach.everywhere = true;
-    }
-  }
-  return reach;
 }
 
 // A mask as MatchMask sees it: "ALL", "!ALL", or a pattern that a "!" in
@@ -290,7 +239,6 @@ MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own) {
     DropFirstWord(rest);
     list.words.push_back(CompileWord(word, own));
   }
-  list.reach = ReachOf(list.words);
   return list;
 }
 
@@ -338,13 +286,13 @@ bool MatchMaskList(const MaskList& list, const NodeAddress& address,
                    detail_log);
 }
 
-bool MayMatchIn(const MaskReach& reach, std::uint16_t zone, std::uint16_t net) {
-  auto contains = [](const auto& values, auto value) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-  };
-  return reach.everywhere || contains(reach.zones, zone) ||
-         contains(reach.nets, net) ||
-         contains(reach.zone_nets, std::uint32_t{zone} << 16 | net);
+bool WildcardFieldMatches(const FieldTest& test, std::uint16_t value) {
+  char digits[8];
+  char* end = digits + sizeof digits;
+  char* begin = PutDecimalBackward(value, end);
+  return WildcardMatch(
+      test.pattern,
+      std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 std::string MaskWordText(const MaskWord& word) {

@@ -57,22 +57,11 @@ struct MaskWord {
   std::string line_end[2];
 };
 
-// The zones and nets in which a list can select an address: a list selects
-// nothing unless one of its words without "!" matches, so it can select
-// only where one of them can.
-struct MaskReach {
-  bool everywhere = false;
-  std::vector<std::uint16_t> zones;       // of words with a zone, any net
-  std::vector<std::uint16_t> nets;        // of words with a net, any zone
-  std::vector<std::uint32_t> zone_nets;   // zone << 16 | net
-};
-
 struct MaskList {
   std::string text;  // the list as given, for the log
   std::vector<MaskWord> words;
   // The end of its "Serching" log line, from " in " on, for either result.
   std::string line_end[2];
-  MaskReach reach;
 };
 
 MaskList CompileMaskList(std::string_view mask_list, const NodeAddress& own);
@@ -93,8 +82,21 @@ bool MatchMaskList(const MaskList& list, std::string_view address_text,
 bool MatchMaskList(const MaskList& list, const NodeAddress& address,
                    EventLog* detail_log);
 
-// False when the list surely selects no address of this zone and net.
-bool MayMatchIn(const MaskReach& reach, std::uint16_t zone, std::uint16_t net);
+// True when a field of that value passes the test.
+bool WildcardFieldMatches(const FieldTest& test, std::uint16_t value);
+inline bool FieldMatches(const FieldTest& test, std::uint16_t value) {
+  switch (test.kind) {
+    case FieldTest::Kind::kAny:
+      return true;
+    case FieldTest::Kind::kNumber:
+      return value == test.number;
+    case FieldTest::Kind::kNever:
+      return false;
+    case FieldTest::Kind::kWildcard:
+      break;
+  }
+  return WildcardFieldMatches(test, value);
+}
 
 // A mask word as the list reads it, completed, its "!" in front: "ALL",
 // "!2:5020/1000.0", "!!2:5020/*.0".

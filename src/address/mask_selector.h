@@ -1,7 +1,8 @@
 // Which of many mask lists select an address, for a reader that asks it of
-// every record of a large HORAX.DAT: each list is tried only in the zones
-// and nets it can reach (MaskReach), and then answers as MatchMaskList
-// does.
+// every record of a large HORAX.DAT. Each list answers as MatchMaskList
+// does; the zone and net of an address are compared once for all the
+// addresses of that net: what is left of each list there is the words that
+// can still match and what they ask of the node and point.
 #ifndef HORAX_ADDRESS_MASK_SELECTOR_H_
 #define HORAX_ADDRESS_MASK_SELECTOR_H_
 
@@ -24,12 +25,42 @@ class MaskSelector {
   void Select(const NodeAddress& address, std::vector<int>* selected);
 
  private:
-  const std::vector<int>& Candidates(std::uint16_t zone, std::uint16_t net);
+  // A word of a list as it stands in one zone and net.
+  struct Test {
+    enum class Kind : std::uint8_t {
+      kAlways,  // "ALL", or an inverted mask whose zone or net differs
+      kFields,  // the mask's node and point decide
+      kText,    // a mask compared as a whole text
+    };
+    const MaskWord* word = nullptr;
+    Kind kind = Kind::kAlways;
+  };
+  // The lists that can select an address of a zone and net, each with its
+  // tests tests[first] to tests[end - 1], its words in order.
+  struct NetList {
+    int list = 0;
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+    bool always = false;  // it selects every address of the net
+  };
+  struct Net {
+    std::vector<NetList> lists;
+    std::vector<Test> tests;
+  };
+
+  const Net& NetOf(std::uint16_t zone, std::uint16_t net);
+  Net MakeNet(std::uint16_t zone, std::uint16_t net) const;
 
   std::vector<const MaskList*> lists_;
-  // The lists worth trying in a zone and net, as they are asked for; the
-  // map is emptied when it grows large, so that it stays small.
-  std::unordered_map<std::uint32_t, std::vector<int>> candidates_;
+  std::unordered_map<std::uint32_t, Net> nets_;
+  std::size_t cached_tests_ = 0;  // the map is emptied when it holds many
+  // The nets asked for last, by a few bits of their key: records of a few
+  // nets in turn find theirs without a look into the map.
+  struct Recent {
+    std::uint32_t key = 0;
+    const Net* net = nullptr;
+  };
+  Recent recent_[64];
 };
 
 }  // namespace horax

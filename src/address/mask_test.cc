@@ -498,32 +498,6 @@ TEST_F(MatchTest, AnAddressLogsAsItsText) {
   }
 }
 
-// Where a list can select: only the zones and nets of its selecting words
-// with numbers there; anywhere once one of them has none, or is inverted.
-TEST(MaskReachOfListTest, ZonesAndNetsOfTheSelectingWords) {
-  const struct {
-    const char* list;
-    std::uint16_t zone, net;
-    bool may;
-  } cases[] = {
-      {"2:5020/*", 2, 5020, true},     {"2:5020/*", 2, 5030, false},
-      {"2:*/*", 2, 1, true},           {"2:*/*", 3, 5020, false},
-      {"*:5020/*", 7, 5020, true},     {"*:5020/*", 7, 5021, false},
-      {"*:*/*.*", 9, 9, true},         {"ALL", 9, 9, true},
-      {"!2:5020/*", 2, 5020, false},   {"ALL !2:5020/*", 2, 5020, true},
-      {"!2:5020/1 3:*/*", 2, 5020, false},
-      {"1:1/1 2:50?0/1", 2, 5060, true},
-      {"1:1/1 2:50?0/1", 3, 5060, false},
-      {"2:5020/01", 2, 5020, false},   {"!ALL", 2, 5020, false},
-      {"", 2, 5020, false},            {"2:*:*/*.*", 9, 9, true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(MayMatchIn(CompileMaskList(c.list, kOwn).reach, c.zone, c.net),
-              c.may)
-        << c.list << " in " << c.zone << ":" << c.net;
-  }
-}
-
 TEST(MaskWordTextTest, AsTheListReadsIt) {
   MaskList list = CompileMaskList("ALL !all !2:* !!1000 2:5020/abc", kOwn);
   std::vector<std::string> texts;

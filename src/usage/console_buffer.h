@@ -22,6 +22,8 @@ class ConsoleBuffer {
 
   void Add(std::string_view text);
   void EndLine() { Add(line_end_); }
+  // The console's own line end.
+  std::string_view line_end() const { return line_end_; }
   void Line(std::string_view text) {
     Add(text);
     EndLine();

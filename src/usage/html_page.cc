@@ -2,9 +2,8 @@
 #include "usage/html_page.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <set>
+#include <charconv>
+#include <cstring>
 
 #include "runtime/event_log.h"
 #include "text/number.h"
@@ -67,25 +66,21 @@ std::string_view StateClass(State state) {
   return "within";
 }
 
-std::string Permille(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", fraction * 1000);
-  return text;
-}
+// Written as the page grows: pieces of this size go to the file.
+constexpr std::size_t kPiece = 1 << 16;
 
-std::string AddressId(const NodeAddress& a) {
-  return "a-" + Decimal(a.zone) + "-" + Decimal(a.net) + "-" + Decimal(a.node) +
-         "-" + Decimal(a.point);
-}
 
 class Page {
  public:
-  explicit Page(const PageInput& in)
+  Page(const PageInput& in, const PageWriter& write)
       : in_(in),
+        write_(write),
         rules_(in.node.rules.rules),
-        maker_(in.node.rules, in.entries) {}
+        maker_(in.node.rules, in.entries) {
+    out_.reserve(2 * kPiece);
+  }
 
-  std::string Make() {
+  DosError Make() {
     const std::string own = FormatAddress(in_.node.settings.own_address);
     out_ +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
@@ -112,10 +107,53 @@ class Page {
         "the list files of the node directory, read as HORAX reads them; it "
         "changes none of them. A rule fires when its counter is greater than "
         "its limit.</footer>\n</main>\n</body>\n</html>\n";
-    return std::move(out_);
+    Flush();
+    return error_;
   }
 
  private:
+  // Hands what is made to the writer once it is a piece; after an error,
+  // nothing more.
+  void Flush() {
+    if (error_ == kOk && !out_.empty()) error_ = write_(out_);
+    out_.clear();
+  }
+  void MaybeFlush() {
+    if (out_.size() >= kPiece) Flush();
+  }
+
+  void Add(std::string_view text) { out_.append(text); }
+  void Number(std::int64_t value) {
+    char text[24];
+    out_.append(text, PutSigned(value, text));
+  }
+  void Hours(std::int64_t seconds) {
+    char text[24];
+    out_.append(text, PutHoursMinutes(seconds, text));
+  }
+  void AddressText(const NodeAddress& address) {
+    char text[kMaxAddressText];
+    out_.append(text, FormatAddressTo(address, text));
+  }
+  // "a-2-5020-1000-0": an id for an address's card.
+  void AddressId(const NodeAddress& a) {
+    out_ += "a-";
+    Number(a.zone);
+    out_ += '-';
+    Number(a.net);
+    out_ += '-';
+    Number(a.node);
+    out_ += '-';
+    Number(a.point);
+  }
+  // How much of a bar is filled, in thousandths to one decimal.
+  void Permille(double fraction) {
+    char text[32];
+    const auto [end, error] = std::to_chars(
+        text, text + sizeof text, fraction * 1000, std::chars_format::fixed, 1);
+    (void)error;  // 32 characters hold every number from 0 to 1000
+    out_.append(text, end);
+  }
   void Period() {
     const PeriodStart& p = in_.period;
     const std::string& log = in_.node.settings.log_file;
@@ -193,7 +231,8 @@ class Page {
   }
 
   // What a rule compares, in words.
-  static std::string Compares(const UsageRule& rule, NextSession session) {
+  static std::string_view Compares(const UsageRule& rule,
+                                   NextSession session) {
     if (rule.kind->group) {
       switch (rule.kind->counter) {
         case RuleCounter::kTimeIn:
@@ -225,43 +264,60 @@ class Page {
 
   // One rule's bar: what it compares, the bar, the time left.
   void Bar(const UsageRule& rule, NextSession session, std::int32_t value,
-           Listed listed, std::string_view extra) {
+           Listed listed) {
     const std::int32_t limit = rule.argument.limit;
     const State state = StateOf(value, limit);
     const std::int64_t left = TimeLeft(value, limit);
-    out_ += "<div class=\"rule " + std::string(StateClass(state)) +
-            "\" data-line=\"" + Decimal(rule.line) + "\" data-keyword=\"" +
-            std::string(rule.kind->keyword) + "\" data-session=\"" +
-            std::string(SessionName(session)) + "\" data-value=\"" +
-            Decimal(value) + "\" data-limit=\"" + Decimal(limit) +
-            "\" data-left=\"" + Decimal(left) + "\">\n";
-    out_ += "<div class=\"what\"><b>" + std::string(rule.kind->keyword) +
-            "</b> " + Compares(rule, session) + "<small>line " +
-            Decimal(rule.line) + " &rarr; ";
+    Add("<div class=\"rule ");
+    Add(StateClass(state));
+    Add("\" data-line=\"");
+    Number(rule.line);
+    Add("\" data-keyword=\"");
+    Add(rule.kind->keyword);
+    Add("\" data-session=\"");
+    Add(SessionName(session));
+    Add("\" data-value=\"");
+    Number(value);
+    Add("\" data-limit=\"");
+    Number(limit);
+    Add("\" data-left=\"");
+    Number(left);
+    Add("\">\n<div class=\"what\"><b>");
+    Add(rule.kind->keyword);
+    Add("</b> ");
+    Add(Compares(rule, session));
+    Add("<small>line ");
+    Number(rule.line);
+    Add(" &rarr; ");
     Escape(out_, rule.target.list_file);
-    if (listed == Listed::kYes) out_ += ", on it";
-    if (listed == Listed::kUnknown) out_ += ", unreadable";
-    out_ += After(rule, session);
-    out_ += extra;
-    out_ += "</small></div>\n";
-    const double fraction = BarFraction(value, limit);
-    out_ +=
+    if (listed == Listed::kYes) Add(", on it");
+    if (listed == Listed::kUnknown) Add(", unreadable");
+    Add(After(rule, session));
+    Add("</small></div>\n"
         "<svg class=\"bar\" viewBox=\"0 0 1000 10\" "
-        "preserveAspectRatio=\"none\" role=\"img\" aria-label=\"" +
-        Decimal(value) + " of " + Decimal(limit) +
-        " seconds\"><rect class=\"track\" width=\"1000\" "
-        "height=\"10\"/><rect class=\"used\" width=\"" +
-        Permille(fraction) + "\" height=\"10\"/></svg>\n";
-    out_ += "<div class=\"figures\"><span class=\"left\">";
+        "preserveAspectRatio=\"none\" role=\"img\" aria-label=\"");
+    Number(value);
+    Add(" of ");
+    Number(limit);
+    Add(" seconds\"><rect class=\"track\" width=\"1000\" "
+        "height=\"10\"/><rect class=\"used\" width=\"");
+    Permille(BarFraction(value, limit));
+    Add("\" height=\"10\"/></svg>\n"
+        "<div class=\"figures\"><span class=\"left\">");
     if (state == State::kNever) {
-      out_ += "never fires";
+      Add("never fires");
     } else if (left < 0) {
-      out_ += HoursMinutes(-left) + " over";
+      Hours(-left);
+      Add(" over");
     } else {
-      out_ += HoursMinutes(left) + " left";
+      Hours(left);
+      Add(" left");
     }
-    out_ += "</span><small>" + HoursMinutes(value) + " of " +
-            HoursMinutes(limit) + "</small></div>\n</div>\n";
+    Add("</span><small>");
+    Hours(value);
+    Add(" of ");
+    Hours(limit);
+    Add("</small></div>\n</div>\n");
   }
 
   void Addresses() {
@@ -282,7 +338,10 @@ class Page {
       out_ += "</p>\n";
     }
     std::size_t shown = std::min(view.addresses.size(), kMaxPageAddresses);
-    for (std::size_t i = 0; i < shown; ++i) Address(view.addresses[i]);
+    for (std::size_t i = 0; i < shown; ++i) {
+      Address(view.addresses[i]);
+      MaybeFlush();
+    }
     if (shown < view.addresses.size()) {
       out_ += "<p class=\"muted\">" +
               Count(view.addresses.size() - shown, "more address",
@@ -299,62 +358,75 @@ class Page {
     const std::vector<UsageRow>& rows = made_.rows;
     const std::vector<Membership>& groups = made_.groups;
     State worst = State::kWithin;
-    std::set<std::string> lists;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      State s = StateOf(rows[i].value, rules_[rows[i].rule].argument.limit);
+    // The lists it is on, each once, in the order of their names.
+    std::vector<std::string_view> lists;
+    for (const UsageRow& row : rows) {
+      State s = StateOf(row.value, rules_[row.rule].argument.limit);
       if (s == State::kOver || (s == State::kNear && worst != State::kOver)) {
         worst = s;
       }
-      if (rows[i].listed == Listed::kYes) {
-        lists.insert(rules_[rows[i].rule].target.list_file);
+      if (row.listed == Listed::kYes) {
+        lists.push_back(rules_[row.rule].target.list_file);
       }
     }
-    const std::string address = FormatAddress(a.record.address);
-    out_ += "<article class=\"card address\" id=\"" +
-            AddressId(a.record.address) + "\" data-address=\"" + address +
-            "\" data-rows=\"" +
-            Decimal(static_cast<std::int64_t>(rows.size())) +
-            "\">\n<div class=\"head\"><h3 class=\"addr\">" + address + "</h3>";
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    Add("<article class=\"card address\" id=\"");
+    AddressId(a.record.address);
+    Add("\" data-address=\"");
+    AddressText(a.record.address);
+    Add("\" data-rows=\"");
+    Number(static_cast<std::int64_t>(rows.size()));
+    Add("\">\n<div class=\"head\"><h3 class=\"addr\">");
+    AddressText(a.record.address);
+    Add("</h3>");
     if (worst == State::kOver) {
-      out_ += "<span class=\"tag state-over\">over a limit</span>";
+      Add("<span class=\"tag state-over\">over a limit</span>");
     } else if (worst == State::kNear) {
-      out_ += "<span class=\"tag state-near\">near a limit</span>";
+      Add("<span class=\"tag state-near\">near a limit</span>");
     }
-    for (const std::string& list : lists) {
-      out_ += "<span class=\"tag listed\">on ";
+    for (std::string_view list : lists) {
+      Add("<span class=\"tag listed\">on ");
       Escape(out_, list);
-      out_ += "</span>";
+      Add("</span>");
     }
-    out_ += "</div>\n<p class=\"counters\">";
-    if (a.number == 0) {
-      out_ += "no record in HORAX.DAT yet";
+    Add("</div>\n<p class=\"counters\">");
+    if (!a.has_record) {
+      Add("no record in HORAX.DAT yet");
     } else {
-      out_ += "in " + HoursMinutes(a.record.time_in) + " &middot; out " +
-              HoursMinutes(a.record.time_out) + " &middot; total " +
-              HoursMinutes(a.record.total_time);
+      Add("in ");
+      Hours(a.record.time_in);
+      Add(" &middot; out ");
+      Hours(a.record.time_out);
+      Add(" &middot; total ");
+      Hours(a.record.total_time);
     }
-    out_ += "</p>\n";
+    Add("</p>\n");
     if (rows.empty() && groups.empty()) {
-      out_ += "<p class=\"muted\">No limit rule selects it.</p>\n";
+      Add("<p class=\"muted\">No limit rule selects it.</p>\n");
     }
     for (const UsageRow& row : rows) {
-      Bar(rules_[row.rule], row.session, row.value, row.listed, "");
+      Bar(rules_[row.rule], row.session, row.value, row.listed);
     }
     if (!groups.empty()) {
-      out_ += "<p class=\"groups\">In the group";
-      if (groups.size() > 1) out_ += 's';
+      Add("<p class=\"groups\">In the group");
+      if (groups.size() > 1) Add("s");
       for (std::size_t i = 0; i < groups.size(); ++i) {
         const Membership& m = groups[i];
         const UsageRule& rule = rules_[m.rule];
-        out_ += i == 0 ? " " : ", ";
-        out_ += "<a href=\"#g-" + Decimal(rule.line) + "\">" +
-                std::string(rule.kind->keyword) + " of line " +
-                Decimal(rule.line) + "</a> (its share " +
-                HoursMinutes(m.share) + ")";
+        Add(i == 0 ? " <a href=\"#g-" : ", <a href=\"#g-");
+        Number(rule.line);
+        Add("\">");
+        Add(rule.kind->keyword);
+        Add(" of line ");
+        Number(rule.line);
+        Add("</a> (its share ");
+        Hours(m.share);
+        Add(")");
       }
-      out_ += "</p>\n";
+      Add("</p>\n");
     }
-    out_ += "</article>\n";
+    Add("</article>\n");
   }
 
   void Groups() {
@@ -383,7 +455,7 @@ class Page {
       }
       out_ += "</div>\n<p class=\"counters\">" +
               Count(g.sum.members, "address", "addresses") + "</p>\n";
-      Bar(rule, GroupSession(rule), g.sum.sum, g.sum.listed, "");
+      Bar(rule, GroupSession(rule), g.sum.sum, g.sum.listed);
       if (!g.members.empty()) {
         std::size_t shown = g.members.size();
         bool fold = shown > 12;
@@ -394,9 +466,12 @@ class Page {
         }
         out_ += "<ul class=\"members\">\n";
         for (std::size_t i = 0; i < shown; ++i) {
-          out_ += "<li><span>" + FormatAddress(g.members[i].address) +
-                  "</span><span class=\"num\">" +
-                  HoursMinutes(g.members[i].share) + "</span></li>\n";
+          Add("<li><span>");
+          AddressText(g.members[i].address);
+          Add("</span><span class=\"num\">");
+          Hours(g.members[i].share);
+          Add("</span></li>\n");
+          MaybeFlush();
         }
         out_ += "</ul>\n";
         if (shown < g.sum.members) {
@@ -408,6 +483,7 @@ class Page {
         if (fold) out_ += "</details>\n";
       }
       out_ += "</article>\n";
+      MaybeFlush();
     }
     out_ += "</section>\n";
   }
@@ -469,34 +545,45 @@ class Page {
     out_ +=
         "<p class=\"legend\">Total time of each address in the months the "
         "monthly job kept (stat-YYYY-MM.sta), and in this period.</p>\n";
-    // Rows: the addresses shown above, then those only the months know.
-    std::vector<NodeAddress> order;
-    std::set<std::uint64_t> known;
-    for (const AddressUsage& a : in_.view.addresses) {
-      const NodeAddress& address = a.record.address;
-      if (known.insert(AddressKey(address)).second) order.push_back(address);
+    // Rows: the addresses drawn above, then those only the months know,
+    // as many as the page draws.
+    const std::vector<AddressUsage>& shown = in_.view.addresses;
+    const std::size_t drawn = std::min(shown.size(), kMaxPageAddresses);
+    std::vector<const AddressUsage*> order;
+    for (std::size_t i = 0; i < drawn; ++i) order.push_back(&shown[i]);
+    std::vector<std::uint64_t> known;
+    known.reserve(shown.size());
+    for (const AddressUsage& a : shown) {
+      known.push_back(AddressKey(a.record.address));
     }
-    std::vector<std::map<std::uint64_t, std::int32_t>> totals(
-        in_.reports.size());
-    std::vector<NodeAddress> others;
-    for (std::size_t m = 0; m < in_.reports.size(); ++m) {
-      for (const TotalsRecord& row : in_.reports[m].rows) {
-        std::uint64_t key = AddressKey(row.address);
-        totals[m].emplace(key, row.total_time);
-        if (Shows(in_.selection, row.address) && known.insert(key).second) {
-          others.push_back(row.address);
+    std::sort(known.begin(), known.end());
+    // Each month's total time by address, the first row of an address.
+    std::vector<std::vector<std::pair<std::uint64_t, std::int32_t>>> totals;
+    std::vector<std::uint64_t> others;
+    for (const KeptReport& report : in_.reports) {
+      auto& month = totals.emplace_back();
+      for (const TotalsRecord& row : report.rows) {
+        const std::uint64_t key = AddressKey(row.address);
+        month.push_back({key, row.total_time});
+        if (drawn < kMaxPageAddresses && Shows(in_.selection, row.address) &&
+            !std::binary_search(known.begin(), known.end(), key)) {
+          others.push_back(key);
         }
       }
+      std::stable_sort(month.begin(), month.end(),
+                       [](const auto& a, const auto& b) {
+                         return a.first < b.first;
+                       });
+      month.erase(std::unique(month.begin(), month.end(),
+                              [](const auto& a, const auto& b) {
+                                return a.first == b.first;
+                              }),
+                  month.end());
     }
-    std::sort(others.begin(), others.end(),
-              [](const NodeAddress& a, const NodeAddress& b) {
-                return AddressKey(a) < AddressKey(b);
-              });
-    order.insert(order.end(), others.begin(), others.end());
-    if (order.size() > kMaxPageAddresses) order.resize(kMaxPageAddresses);
-    std::map<std::uint64_t, const AddressUsage*> now;
-    for (const AddressUsage& a : in_.view.addresses) {
-      if (a.number != 0) now.emplace(AddressKey(a.record.address), &a);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    if (others.size() > kMaxPageAddresses - drawn) {
+      others.resize(kMaxPageAddresses - drawn);
     }
     out_ += "<div class=\"scroll\"><table>\n<thead><tr><th>address</th>";
     for (const KeptReport& r : in_.reports) {
@@ -507,25 +594,37 @@ class Page {
       out_ += "</th>";
     }
     out_ += "<th>now</th></tr></thead>\n<tbody>\n";
-    for (const NodeAddress& address : order) {
-      std::uint64_t key = AddressKey(address);
-      out_ += "<tr><td>" + FormatAddress(address) + "</td>";
-      for (std::size_t m = 0; m < in_.reports.size(); ++m) {
-        auto it = totals[m].find(key);
-        if (it == totals[m].end()) {
-          out_ += "<td class=\"none\">&ndash;</td>";
+    auto row = [&](std::uint64_t key, const AddressUsage* now) {
+      Add("<tr><td>");
+      AddressText(NodeAddress{static_cast<std::uint16_t>(key >> 48),
+                              static_cast<std::uint16_t>(key >> 32),
+                              static_cast<std::uint16_t>(key >> 16),
+                              static_cast<std::uint16_t>(key)});
+      Add("</td>");
+      for (const auto& month : totals) {
+        auto it = std::lower_bound(
+            month.begin(), month.end(), key,
+            [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+        if (it == month.end() || it->first != key) {
+          Add("<td class=\"none\">&ndash;</td>");
         } else {
-          out_ += "<td>" + HoursMinutes(it->second) + "</td>";
+          Add("<td>");
+          Hours(it->second);
+          Add("</td>");
         }
       }
-      auto it = now.find(key);
-      if (it == now.end()) {
-        out_ += "<td class=\"none\">&ndash;</td>";
+      if (now == nullptr || !now->has_record) {
+        Add("<td class=\"none\">&ndash;</td>");
       } else {
-        out_ += "<td>" + HoursMinutes(it->second->record.total_time) + "</td>";
+        Add("<td>");
+        Hours(now->record.total_time);
+        Add("</td>");
       }
-      out_ += "</tr>\n";
-    }
+      Add("</tr>\n");
+      MaybeFlush();
+    };
+    for (const AddressUsage* a : order) row(AddressKey(a->record.address), a);
+    for (std::uint64_t key : others) row(key, nullptr);
     out_ += "</tbody></table></div>\n</section>\n";
   }
 
@@ -537,7 +636,10 @@ class Page {
       std::string_view kind = kKinds[static_cast<int>(f.severity)];
       out_ += "<li class=\"" + std::string(kind) + "\"><span class=\"where\">";
       Escape(out_, f.file);
-      if (f.line > 0) out_ += ":" + Decimal(f.line);
+      if (f.line > 0) {
+        Add(":");
+        Number(f.line);
+      }
       out_ +=
           "</span>: <span class=\"kind\">" + std::string(kind) + "</span>: ";
       Escape(out_, f.text);
@@ -547,10 +649,12 @@ class Page {
   }
 
   const PageInput& in_;
+  const PageWriter& write_;
   const std::vector<UsageRule>& rules_;
   RowMaker maker_;
   AddressRows made_;
   std::string out_;
+  DosError error_ = kOk;
 };
 
 }  // namespace
@@ -561,6 +665,17 @@ double BarFraction(std::int64_t value, std::int32_t limit) {
   return std::min(1.0, static_cast<double>(value) / limit);
 }
 
-std::string UsagePage(const PageInput& input) { return Page(input).Make(); }
+DosError MakeUsagePage(const PageInput& input, const PageWriter& write) {
+  return Page(input, write).Make();
+}
+
+std::string UsagePage(const PageInput& input) {
+  std::string page;
+  IgnoreError(MakeUsagePage(input, [&](std::string_view piece) {
+    page.append(piece);
+    return kOk;
+  }));
+  return page;
+}
 
 }  // namespace horax

@@ -6,7 +6,9 @@
 #ifndef HORAX_USAGE_HTML_PAGE_H_
 #define HORAX_USAGE_HTML_PAGE_H_
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -31,6 +33,14 @@ struct PageInput {
   std::vector<KeptReport> reports;
   std::vector<Finding> findings;  // the view's and those of the page
 };
+
+// Takes the page's text piece by piece; an error ends the page.
+using PageWriter = std::function<DosError(std::string_view)>;
+
+// Makes the page and hands it to `write` in pieces as it is made; returns
+// the error of the first piece that failed.
+[[nodiscard]] DosError MakeUsagePage(const PageInput& input,
+                                     const PageWriter& write);
 
 // The page's text.
 std::string UsagePage(const PageInput& input);

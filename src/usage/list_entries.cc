@@ -58,7 +58,8 @@ ListEntries::ListEntries(const UsageRules& rules,
       ++found;
     }
     if (found == static_cast<int>(targets_.size())) {
-      Target target{list, rule.target.negated, rule.target.prefix, {}};
+      Target target{list, rule.target.negated, rule.target.prefix, {},
+                    rule.target.prefix.size() + 2 + kMaxAddressText > kMaxText};
       NodeAddress address;
       for (const std::string& line : lists[list].lines) {
         if (ParseAddressEntry(line, target.negated, target.prefix, &address)) {
@@ -75,7 +76,8 @@ Listed ListEntries::AddressListed(int rule, const NodeAddress& address) const {
   const Target& target = targets_[target_of_[rule]];
   if (lists_[target.list].error != kOk) return Listed::kUnknown;
   // An entry is cut to 255 characters: one that long is looked up whole.
-  if (target.prefix.size() + 2 + kMaxAddressText > kMaxText) {
+  if (target.addresses.empty() && !target.long_entries) return Listed::kNo;
+  if (target.long_entries) {
     std::string entry = AddressEntry(address, target.negated, target.prefix);
     return lines_[target.list].count(entry) != 0 ? Listed::kYes : Listed::kNo;
   }

@@ -44,6 +44,8 @@ class ListEntries {
     std::string prefix;
     // The addresses whose entry the list holds, by AddressKey.
     std::unordered_set<std::uint64_t> addresses;
+    // Its entries may be cut to 255 characters: looked up as lines.
+    bool long_entries = false;
   };
   const UsageRules& rules_;
   const std::vector<ListFile>& lists_;

@@ -1,6 +1,8 @@
 // Names and numbers of rows.
 #include "usage/row_text.h"
 
+#include <cstring>
+
 #include "text/number.h"
 
 namespace horax {
@@ -51,9 +53,20 @@ std::string_view ListedName(Listed listed) {
   return "?";
 }
 
+char* PutSignedBackward(std::int64_t value, char* end) {
+  char* p = PutDecimalBackward(Magnitude(value), end);
+  if (value < 0) *--p = '-';
+  return p;
+}
+
 char* PutSigned(std::int64_t value, char* out) {
-  if (value < 0) *out++ = '-';
-  return PutDecimal(Magnitude(value), out);
+  // Written from its end, which needs no count of its digits.
+  char text[24];
+  char* const end = text + sizeof text;
+  const char* begin = PutSignedBackward(value, end);
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  std::memcpy(out, begin, length);
+  return out + length;
 }
 
 std::size_t SignedLength(std::int64_t value) {

@@ -26,6 +26,8 @@ std::string_view ListedName(Listed listed);
 // Writes the decimal text of `value`, "-" in front when negative; returns
 // the end. Room for 20 characters.
 char* PutSigned(std::int64_t value, char* out);
+// The same so that it ends before `end`; returns where it begins.
+char* PutSignedBackward(std::int64_t value, char* end);
 
 // The number of characters PutSigned writes.
 std::size_t SignedLength(std::int64_t value);

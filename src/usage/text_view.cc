@@ -48,8 +48,11 @@ char* PutRight(char* out, std::string_view text, std::size_t width) {
 
 char* PutNumber(char* out, std::int64_t value, std::size_t width) {
   char digits[24];
+  char* end = digits + sizeof digits;
+  char* begin = PutSignedBackward(value, end);
   return PutRight(
-      out, std::string_view(digits, PutSigned(value, digits) - digits), width);
+      out, std::string_view(begin, static_cast<std::size_t>(end - begin)),
+      width);
 }
 
 // A cell's colour: red over the limit, yellow within a tenth of it.
@@ -103,15 +106,47 @@ void PrintHeader(ConsoleBuffer& out, const Widths& w) {
 }
 
 // The parts of a rule's rows that are the same for every address: from
-// the line to the counter, the limit, and the list.
+// the line to the counter, the limit, and the list. And the whole row
+// without its address and figures, for each session and whether the list
+// holds the entry, with the ends of the figures' columns in it.
 struct RuleText {
   std::string middle[3];  // by NextSession
   std::string limit;
   std::string list;
+  std::string row[3][3];  // by NextSession and Listed, with its line end
+  std::size_t value_end = 0;
+  std::size_t left_end = 0;
+  std::size_t hours_end = 0;
 };
 
+void MakeRows(const UsageRule& rule, const Widths& w,
+              std::string_view line_end, RuleText& text) {
+  for (int session = 0; session < 3; ++session) {
+    for (Listed listed : {Listed::kNo, Listed::kYes, Listed::kUnknown}) {
+      std::string& row = text.row[session][static_cast<int>(listed)];
+      row.assign(w.address, ' ');
+      row += text.middle[session];
+      row.append(w.value, ' ');
+      text.value_end = row.size();
+      row += "  ";
+      row += text.limit;
+      row.append(w.left, ' ');
+      text.left_end = row.size();
+      row += "  ";
+      row.append(w.hours, ' ');
+      text.hours_end = row.size();
+      if (NeverFires(rule.argument.limit)) {
+        row.replace(text.hours_end - 5, 5, "never");
+      }
+      row += text.list;
+      row += ListedName(listed);
+      row += line_end;
+    }
+  }
+}
+
 std::vector<RuleText> RuleTexts(const std::vector<UsageRule>& rules,
-                                const Widths& w) {
+                                const Widths& w, std::string_view line_end) {
   std::vector<RuleText> texts;
   char buffer[600];
   for (const UsageRule& rule : rules) {
@@ -138,6 +173,7 @@ std::vector<RuleText> RuleTexts(const std::vector<UsageRule>& rules,
     p = PutLeft(p, rule.target.list_file, w.list);
     p = Pad(p, 2);
     text.list.assign(buffer, p);
+    MakeRows(rule, w, line_end, text);
     texts.push_back(std::move(text));
   }
   return texts;
@@ -148,9 +184,34 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// A row without colours: the rule's row with the address and the figures
+// written into it. The columns are as wide as the widest figures.
+void PrintPlainRow(ConsoleBuffer& out, const UsageRule& rule,
+                   const RuleText& text, const UsageRow& row,
+                   std::string_view address) {
+  const std::int64_t left = TimeLeft(row.value, rule.argument.limit);
+  const std::string& plain = text.row[static_cast<int>(row.session)]
+                                     [static_cast<int>(row.listed)];
+  char* p = out.Reserve(plain.size());
+  std::memcpy(p, plain.data(), plain.size());
+  std::memcpy(p, address.data(), address.size());
+  PutSignedBackward(row.value, p + text.value_end);
+  PutSignedBackward(left, p + text.left_end);
+  if (!NeverFires(rule.argument.limit)) {
+    char hours[24];
+    char* end = PutHoursMinutes(left, hours);
+    std::memcpy(p + text.hours_end - (end - hours), hours, end - hours);
+  }
+  out.Commit(p + plain.size());
+}
+
 void PrintRow(ConsoleBuffer& out, const Widths& w, const UsageRule& rule,
               const RuleText& text, const UsageRow& row,
               std::string_view address) {
+  if (!out.colours()) {
+    PrintPlainRow(out, rule, text, row, address);
+    return;
+  }
   const std::int32_t limit = rule.argument.limit;
   const std::int64_t left = TimeLeft(row.value, limit);
   char* p = out.Reserve(w.address + w.line + w.rule + w.counter + w.value +
@@ -197,14 +258,17 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
   const Widths w = WidthsOf(node, view);
   PrintHeader(out, w);
   const std::vector<UsageRule>& rules = node.rules.rules;
-  const std::vector<RuleText> texts = RuleTexts(rules, w);
+  const std::vector<RuleText> texts = RuleTexts(rules, w, out.line_end());
   RowMaker maker(node.rules, entries);
   AddressRows made;
   for (const AddressUsage& a : view.addresses) {
     char text[kMaxAddressText];
     std::string_view address(text, FormatAddressTo(a.record.address, text));
-    maker.RowsOf(a.record, &made);
-    if (made.rows.empty()) {
+    const KeptRow* row = RowsBegin(view, a);
+    const KeptRow* const end = RowsEnd(view, a);
+    if (row == end) {
+      // Only group rules, or none: which, from the rules again.
+      maker.RowsOf(a.record, &made);
       std::string none = "  (no limit rule selects it)";
       if (!made.groups.empty()) {
         none = "  (only the group rules of line";
@@ -222,10 +286,10 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
       out.EndLine();
       continue;
     }
-    for (std::size_t i = 0; i < made.rows.size(); ++i) {
-      const UsageRow& row = made.rows[i];
-      PrintRow(out, w, rules[row.rule], texts[row.rule], row,
-               i == 0 ? address : "");
+    for (; row != end; ++row) {
+      PrintRow(out, w, rules[row->rule], texts[row->rule],
+               RowOf(node.rules, *row, a.record), address);
+      address = {};
     }
   }
 }

@@ -1,6 +1,8 @@
 // Wrap-around notes and hours and minutes.
 #include "usage/time_left.h"
 
+#include <cstring>
+
 #include "limits/rule_file.h"
 #include "text/number.h"
 
@@ -47,12 +49,18 @@ char* PutHoursMinutes(std::int64_t seconds, char* out) {
   std::uint64_t magnitude = seconds < 0
                                 ? 0 - static_cast<std::uint64_t>(seconds)
                                 : static_cast<std::uint64_t>(seconds);
-  if (seconds < 0) *out++ = '-';
-  out = PutDecimal(magnitude / 3600, out);
-  *out++ = ':';
-  *out++ = static_cast<char>('0' + magnitude % 3600 / 600);
-  *out++ = static_cast<char>('0' + magnitude % 600 / 60);
-  return out;
+  // Written from its end, which needs no count of the digits of the hours.
+  char text[24];
+  char* const end = text + sizeof text;
+  char* p = end;
+  *--p = static_cast<char>('0' + magnitude % 600 / 60);
+  *--p = static_cast<char>('0' + magnitude % 3600 / 600);
+  *--p = ':';
+  p = PutDecimalBackward(magnitude / 3600, p);
+  if (seconds < 0) *--p = '-';
+  const std::size_t length = static_cast<std::size_t>(end - p);
+  std::memcpy(out, p, length);
+  return out + length;
 }
 
 }  // namespace horax

@@ -28,15 +28,27 @@ class TsvPrinter {
   TsvPrinter(Console& console, const UsageRules& rules,
              std::vector<Finding>* findings)
       : out_(console), rules_(rules), findings_(findings) {
-    // What a rule's lines share, written once: its line and keyword, and
-    // its list.
+    // What a rule's lines share, written once: from its line to the
+    // counter for each session, its limit, and its list.
     for (const UsageRule& rule : rules.rules) {
-      std::string text = Decimal(rule.line);
-      text += '\t';
-      text += rule.kind->keyword;
-      text += '\t';
-      head_.push_back(std::move(text));
-      list_.push_back(TsvField(rule.target.list_file));
+      std::string head = Decimal(rule.line);
+      head += '\t';
+      head += rule.kind->keyword;
+      head += '\t';
+      Texts texts;
+      for (int session = 0; session < 3; ++session) {
+        texts.head[session] = head;
+        texts.head[session] += SessionName(static_cast<NextSession>(session));
+        texts.head[session] += '\t';
+        texts.head[session] +=
+            CounterName(rule, static_cast<NextSession>(session));
+        texts.head[session] += '\t';
+      }
+      texts.limit = Decimal(rule.argument.limit);
+      texts.limit += '\t';
+      texts.list = TsvField(rule.target.list_file);
+      texts.list += '\t';
+      texts_.push_back(std::move(texts));
     }
   }
 
@@ -86,41 +98,43 @@ class TsvPrinter {
     if (NeverFires(limit) || row.value < 0 || TimeLeft(row.value, limit) < 0) {
       note = TsvField(WrapNote(row.value, limit));
     }
-    const std::string& head = head_[row.rule];
-    const std::string& list = list_[row.rule];
+    const Texts& texts = texts_[row.rule];
+    const std::string& head = texts.head[static_cast<int>(row.session)];
+    const std::string_view line_end = out_.line_end();
     char* p = out_.Reserve(kind.size() + address.size() + head.size() +
-                           list.size() + note.size() + 128);
+                           texts.limit.size() + texts.list.size() +
+                           note.size() + line_end.size() + 96);
     p = Put(p, kind);
     *p++ = '\t';
     p = Put(p, address);
     *p++ = '\t';
     p = Put(p, head);
-    p = Put(p, SessionName(row.session));
-    *p++ = '\t';
-    p = Put(p, CounterName(rule, row.session));
-    *p++ = '\t';
     p = PutSigned(row.value, p);
     *p++ = '\t';
-    p = PutSigned(limit, p);
-    *p++ = '\t';
+    p = Put(p, texts.limit);
     p = PutSigned(TimeLeft(row.value, limit), p);
     *p++ = '\t';
-    p = Put(p, list);
-    *p++ = '\t';
+    p = Put(p, texts.list);
     p = Put(p, ListedName(row.listed));
     *p++ = '\t';
     if (member) p = PutSigned(row.share, p);
     *p++ = '\t';
     p = Put(p, note);
+    p = Put(p, line_end);
     out_.Commit(p);
-    out_.EndLine();
   }
+
+  // What the lines of a rule share.
+  struct Texts {
+    std::string head[3];  // "line\tKEYWORD\tsession\tcounter\t" by session
+    std::string limit;    // "limit\t"
+    std::string list;     // "list\t", the list as a field
+  };
 
   ConsoleBuffer out_;
   const UsageRules& rules_;
   std::vector<horax::Finding>* findings_;
-  std::vector<std::string> head_;  // "line\tKEYWORD\t" of each rule
-  std::vector<std::string> list_;  // the list of each rule, as a field
+  std::vector<Texts> texts_;  // of each rule
 };
 
 }  // namespace

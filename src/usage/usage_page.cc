@@ -52,10 +52,16 @@ PageResult WriteUsagePage(FileSystem& files, Clock& clock,
   input.findings = result.findings;
   // The page's directory may be written by others (a web server's): its
   // temporary gets a name of its own, so that two runs never share one and
-  // nothing planted there is written through.
-  result.error = WriteWholeFile(files, name, UsagePage(input),
-                                WholeFileMode::kReplace, TemporaryName::kUnique)
-                     .error;
+  // nothing planted there is written through. The page goes into it as it
+  // is made.
+  WholeFileWriter page(files);
+  result.error =
+      page.Begin(name, WholeFileMode::kReplace, TemporaryName::kUnique);
+  if (result.error == kOk) {
+    result.error = MakeUsagePage(
+        input, [&](std::string_view piece) { return page.Write(piece); });
+  }
+  if (result.error == kOk) result.error = page.Commit();
   result.message = result.error == kOk
                        ? "Page written to " + name + "."
                        : "The page cannot be written to " + name + ": " +

@@ -22,9 +22,7 @@ std::vector<const MaskList*> MaskListsOf(const UsageRules& rules,
 
 }  // namespace
 
-Counter GroupCounter(const UsageRule& rule) {
-  return CounterFor(rule.kind->counter, SessionDirection::kInbound);
-}
+Counter GroupCounter(const UsageRule& rule) { return rule.counter[0]; }
 
 NextSession GroupSession(const UsageRule& rule) {
   switch (rule.kind->counter) {
@@ -77,13 +75,13 @@ void RowMaker::AddressRows(const TotalsRecord& record, int rule,
   const UsageRule& r = rules_.rules[rule];
   Listed listed = entries_.AddressListed(rule, record.address);
   if (r.kind->counter == RuleCounter::kSessionDirection) {
-    rows->push_back({rule, record.time_in, 0, NextSession::kInbound, listed});
-    rows->push_back({rule, record.time_out, 0, NextSession::kOutbound, listed});
+    for (NextSession session : {NextSession::kInbound, NextSession::kOutbound}) {
+      rows->push_back(
+          {rule, AddressValue(r, session, record), 0, session, listed});
+    }
   } else {
-    rows->push_back({rule,
-                     CounterOf(record, CounterFor(r.kind->counter,
-                                                  SessionDirection::kInbound)),
-                     0, NextSession::kAny, listed});
+    rows->push_back({rule, AddressValue(r, NextSession::kAny, record), 0,
+                     NextSession::kAny, listed});
   }
 }
 

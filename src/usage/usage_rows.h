@@ -34,6 +34,13 @@ struct GroupSum {
   Listed listed = Listed::kNo;
 };
 
+// The counter an address rule compares for the record, in a row for
+// `session` (kInbound or kOutbound for LIMITIN and LIMITOUT).
+inline std::int32_t AddressValue(const UsageRule& rule, NextSession session,
+                                 const TotalsRecord& record) {
+  return CounterOf(record, rule.counter[session == NextSession::kOutbound]);
+}
+
 // The counter a group rule sums; the session that raises it.
 Counter GroupCounter(const UsageRule& rule);
 NextSession GroupSession(const UsageRule& rule);

@@ -46,6 +46,8 @@ UsageRules RulesOf(const NodeText& text, const NodeAddress& own) {
     }
     r.target = target;
     r.masks = CompileMaskList(r.argument.mask_list, own);
+    r.counter[0] = CounterFor(kind->counter, SessionDirection::kInbound);
+    r.counter[1] = CounterFor(kind->counter, SessionDirection::kOutbound);
     if (kind->group) {
       r.group_entry =
           GroupEntry(r.argument.mask_list, target.negated, target.prefix);

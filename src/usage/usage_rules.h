@@ -21,6 +21,9 @@ struct UsageRule {
   RuleArgument argument;  // its masks and limit; only valid rules are kept
   ListTarget target;      // set by the LIST, !LIST and PREFIX lines above it
   MaskList masks;         // completed from the own address
+  // The counter it compares after an inbound and after an outbound session
+  // (a group rule: the counter it sums).
+  Counter counter[2] = {Counter::kTotalTime, Counter::kTotalTime};
   // A group rule's entry, as HORAX would write it to its list.
   std::string group_entry;
 };

@@ -103,10 +103,13 @@ int RunUsageTool(const std::vector<std::string>& args,
     DosError e = PrintTsv(console, files, node, entries, selection, &findings);
     exit_code = e != kOk ? kUsageFailed : ExitCodeOf(findings);
   } else {
-    // The text names a few of each group's addresses, the page many.
-    UsageView view = MakeUsageView(
-        files, node, entries, selection,
-        mode == Mode::kText ? kTextGroupMembers : kMaxPageAddresses);
+    // The text names a few of each group's addresses, the page many; the
+    // page draws only the addresses with the least time left, in order.
+    UsageView view =
+        mode == Mode::kText
+            ? MakeUsageView(files, node, entries, selection, kTextGroupMembers)
+            : MakeUsageView(files, node, entries, selection,
+                            kMaxPageAddresses, kMaxPageAddresses);
     if (mode == Mode::kText) {
       DosError e = PrintTextView(console, node, entries, view);
       exit_code = e != kOk ? kUsageFailed : ExitCodeOf(view.findings);

@@ -6,16 +6,23 @@
 namespace horax {
 namespace {
 
-// What the view keeps of one address the pass shows.
-AddressUsage UsageOf(const UsageRules& rules, const AddressFacts& facts,
-                     RowExtent& extent, bool& extent_empty) {
+// What the view keeps of one address the pass shows: the address and its
+// address rows.
+void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
+          bool& extent_empty) {
   AddressUsage usage;
   usage.record = facts.record;
-  usage.number = facts.number;
+  usage.index = static_cast<std::uint32_t>(view.addresses.size());
+  usage.has_record = facts.number != 0;
+  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  RowExtent& extent = view.extent;
   std::int64_t least = kNothingLeft;
   for (const UsageRow& row : facts.rows) {
     const UsageRule& rule = rules.rules[row.rule];
     if (rule.kind->group) continue;
+    view.rows.push_back({static_cast<std::uint32_t>(row.rule),
+                         static_cast<std::uint32_t>(row.session),
+                         static_cast<std::uint32_t>(row.listed)});
     const std::int32_t limit = rule.argument.limit;
     const std::int64_t left = TimeLeft(row.value, limit);
     if (!NeverFires(limit)) {
@@ -33,28 +40,23 @@ AddressUsage UsageOf(const UsageRules& rules, const AddressFacts& facts,
   }
   usage.least_left = least;
   if (least < 0) usage.near = false;
-  return usage;
+  view.addresses.push_back(usage);
 }
 
-// The least time left first; of equal ones the earlier record, then the
-// addresses asked for without a record as they were asked. They stand in
-// that order before: the records first, each part is sorted on its own
-// and the two merged, which keeps the records ahead of the others among
-// equals.
-void SortByTimeLeft(std::vector<AddressUsage>& addresses) {
-  auto by_left = [](const AddressUsage& a, const AddressUsage& b) {
-    return a.least_left < b.least_left;
+// The least time left first; of equal ones the earlier in the pass: the
+// records in the order of HORAX.DAT, then the addresses asked for without
+// one as they were asked. Only the first `sorted` are put in order.
+void SortByTimeLeft(std::vector<AddressUsage>& addresses, std::size_t sorted) {
+  auto before = [](const AddressUsage& a, const AddressUsage& b) {
+    return a.least_left != b.least_left ? a.least_left < b.least_left
+                                        : a.index < b.index;
   };
-  auto asked =
-      std::find_if(addresses.begin(), addresses.end(),
-                   [](const AddressUsage& a) { return a.number == 0; });
-  std::sort(addresses.begin(), asked,
-            [](const AddressUsage& a, const AddressUsage& b) {
-              return a.least_left != b.least_left ? a.least_left < b.least_left
-                                                  : a.number < b.number;
-            });
-  std::stable_sort(asked, addresses.end(), by_left);
-  std::inplace_merge(addresses.begin(), asked, addresses.end(), by_left);
+  if (sorted >= addresses.size()) {
+    std::sort(addresses.begin(), addresses.end(), before);
+  } else {
+    std::partial_sort(addresses.begin(), addresses.begin() + sorted,
+                      addresses.end(), before);
+  }
 }
 
 void SortGroups(const UsageRules& rules, std::vector<GroupUsage>& groups) {
@@ -68,12 +70,23 @@ void SortGroups(const UsageRules& rules, std::vector<GroupUsage>& groups) {
 
 }  // namespace
 
+UsageRow RowOf(const UsageRules& rules, const KeptRow& row,
+               const TotalsRecord& record) {
+  const int rule = static_cast<int>(row.rule);
+  const auto session = static_cast<NextSession>(row.session);
+  return {rule, AddressValue(rules.rules[rule], session, record), 0, session,
+          static_cast<Listed>(row.listed)};
+}
+
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
-                        std::size_t members_kept) {
+                        std::size_t members_kept, std::size_t sorted) {
   UsageView view;
   view.addresses.reserve(static_cast<std::size_t>(node.totals.records()) +
                          selection.addresses.size());
+  view.row_begin.reserve(view.addresses.capacity() + 1);
+  // About two rows to an address, as nodes have them: grown only by more.
+  view.rows.reserve(2 * view.addresses.capacity());
   std::vector<Finding> of_addresses;
   bool extent_empty = true;
   UsageVisitor visit;
@@ -87,15 +100,15 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     if (facts.repeated) return true;
     of_addresses.insert(of_addresses.end(), facts.row_findings.begin(),
                         facts.row_findings.end());
-    view.addresses.push_back(
-        UsageOf(node.rules, facts, view.extent, extent_empty));
+    Keep(node.rules, facts, view, extent_empty);
     return true;
   };
   view.records = WalkUsage(files, node, entries, selection, members_kept, visit);
+  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
   view.findings.insert(view.findings.end(),
                        std::make_move_iterator(of_addresses.begin()),
                        std::make_move_iterator(of_addresses.end()));
-  SortByTimeLeft(view.addresses);
+  SortByTimeLeft(view.addresses, sorted);
   SortGroups(node.rules, view.groups);
   return view;
 }

@@ -19,9 +19,12 @@ namespace horax {
 
 struct AddressUsage {
   TotalsRecord record;  // zeros without a record
+  // Where the pass showed it: its rows are UsageView::rows from
+  // row_begin[index] to row_begin[index + 1].
+  std::uint32_t index = 0;
+  bool has_record = false;  // an address asked for may have none
   // One of its rows is within a tenth of its limit, none over it.
   bool near = false;
-  std::uint64_t number = 0;  // its record in HORAX.DAT, from 1; 0: none
   // Of its address rules: the groups have their own time left.
   std::int64_t least_left = kNothingLeft;
 };
@@ -34,14 +37,28 @@ struct RowExtent {
   std::int64_t most_left = 0;
 };
 
-// The view keeps one plain record per address and what it takes to sort
-// them; the rows of an address are made again from its record when it is
-// printed (RowMaker::RowsOf), which costs less than keeping them all.
+// A row of an address rule as the view keeps it: its value is the
+// address's counter (AddressValue).
+struct KeptRow {
+  std::uint32_t rule : 28;
+  std::uint32_t session : 2;  // NextSession
+  std::uint32_t listed : 2;   // Listed
+};
+
+// The row in full for the address's record.
+UsageRow RowOf(const UsageRules& rules, const KeptRow& row,
+               const TotalsRecord& record);
+
+// The view keeps one plain record per address, what it takes to sort them,
+// and the rows of their address rules.
 struct UsageView {
   std::uint64_t records = 0;  // whole records of HORAX.DAT
   // The least time left first; of equal ones the earlier record, then the
   // addresses asked for that have no record.
   std::vector<AddressUsage> addresses;
+  // The rows of the address rules of every address, in the pass's order.
+  std::vector<KeptRow> rows;
+  std::vector<std::uint32_t> row_begin;  // by AddressUsage::index, and the end
   RowExtent extent;
   std::vector<GroupUsage> groups;  // the least time left first
   // The findings about the node's files and the arguments, then those of
@@ -49,11 +66,24 @@ struct UsageView {
   std::vector<Finding> findings;
 };
 
+// The rows of an address's address rules.
+inline const KeptRow* RowsBegin(const UsageView& view,
+                                const AddressUsage& address) {
+  return view.rows.data() + view.row_begin[address.index];
+}
+inline const KeptRow* RowsEnd(const UsageView& view,
+                              const AddressUsage& address) {
+  return view.rows.data() + view.row_begin[address.index + 1];
+}
+
 // The view of the node from the pass over the copy of HORAX.DAT. Of each
-// group it keeps the `members_kept` addresses with the largest shares.
+// group it keeps the `members_kept` addresses with the largest shares. The
+// first `sorted` addresses are in their order, the others after them in
+// none (all of them by default).
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
-                        std::size_t members_kept);
+                        std::size_t members_kept,
+                        std::size_t sorted = std::size_t(-1));
 
 }  // namespace horax
 
