@@ -189,8 +189,32 @@ TEST(UsageViewTest, AnEntryIsOnItsListOnlyAsItsExactLine) {
                    "1:1/3.0 6 LIMITALL any 2 100 98 sub\\over.lst yes",
                    "1:1/3.0 8 LIMITALL any 2 100 98 DIR.LST ?"}));
   EXPECT_EQ(seen.findings,
-            (Lines{"DIR.LST cannot be read (Permission denied): whether an entry is "
-                   "on it is not known (shown as ?)"}));
+            (Lines{"DIR.LST cannot be read (Permission denied): whether an "
+                   "entry is on it is not known (shown as ?)"}));
+}
+
+// A list named otherwise is the list it is: "./freq.lst" is FREQ.LST,
+// read once, under the name its first rule gives it, negated as the last
+// LIST or !LIST line before each rule says.
+TEST(UsageViewTest, ListsAreTheFilesTheirNamesOpen) {
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  files.SetFile("HORAX.LIM",
+                Dos({"!LIST FREQ.LST", "LIMITALL ALL 100", "!LIST ./freq.lst",
+                     "LIMITALL ALL 100", "LIST  Freq.Lst ", "LIMITALL ALL 100",
+                     "LIST OTHER.LST", "LIMITALL ALL 100"}));
+  files.SetFile("HORAX.DAT", TotalsBytes({{{1, 1, 1, 0}, 1, 1, 2}}));
+  files.SetFile("FREQ.LST", Dos({"All", " !1:1/1.0"}));
+  UsageNode node = ReadUsageNode(files, false);
+  EXPECT_EQ(node.rules.lists,
+            (Lines{"FREQ.LST", "OTHER.LST"}));
+  EXPECT_EQ(node.rules.list_of, (std::vector<int>{0, 0, 0, 1}));
+  Seen seen = See(files);
+  EXPECT_EQ(seen.rows,
+            (Lines{"1:1/1.0 2 LIMITALL any 2 100 98 FREQ.LST yes",
+                   "1:1/1.0 4 LIMITALL any 2 100 98 ./freq.lst yes",
+                   "1:1/1.0 6 LIMITALL any 2 100 98 Freq.Lst no",
+                   "1:1/1.0 8 LIMITALL any 2 100 98 OTHER.LST no"}));
 }
 
 TEST(UsageViewTest, AddressesAndMasksAsked) {

@@ -1,9 +1,10 @@
-// Runs of the built horax-usage. Its tab-separated lines are held against
-// the real programs on many generated nodes: for every address and rule,
-// a session (written by horax-session, accounted by horax) of exactly the
-// time left leaves the rule's entry off its list, and one a second longer
-// puts it on. One session checks every rule at once: each rule of a node
-// has a prefix of its own, so that each entry tells which rule added it.
+// Runs of the built horax-usage. Its three views (the text, the
+// tab-separated lines and the page) are held against the real programs on
+// many generated nodes: for every address and rule, a session (written by
+// horax-session, accounted by horax) of exactly the time left leaves the
+// rule's entry off its list, and one a second longer puts it on. One
+// session checks every rule at once: each rule of a node has a prefix of
+// its own, so that each entry tells which rule added it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,11 @@
 
 #ifndef _WIN32
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #endif
 
 namespace horax {
@@ -80,6 +86,189 @@ std::vector<TsvRow> ParseTsv(const std::string& text) {
     rows.push_back(r);
   }
   return rows;
+}
+
+// Words parted by blanks.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+std::string SessionOfCounter(const std::string& counter) {
+  if (counter == "in" || counter == "sum in") return "in";
+  if (counter == "out" || counter == "sum out") return "out";
+  return "any";
+}
+
+// The text view read as the rows of the tab-separated lines: an address
+// rule's row, a group rule's row, and a member row for each address a
+// group's text names (the addresses of HORAX.DAT, and an address without
+// a record when only group rules select it).
+std::vector<TsvRow> ParseText(const std::string& text) {
+  std::vector<TsvRow> rows;
+  // A member is told twice where only group rules select it.
+  std::set<std::string> members;
+  auto member = [&](const std::string& address, const std::string& line) {
+    if (!members.insert(address + " " + line).second) return;
+    TsvRow r;
+    r.kind = "member";
+    r.address = address;
+    r.line = line;
+    rows.push_back(r);
+  };
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line) && !line.starts_with("address ")) {
+  }
+  std::string address;
+  while (std::getline(in, line) && !line.empty()) {
+    if (line[0] != ' ') address = line.substr(0, line.find(' '));
+    std::vector<std::string> w = Words(line.substr(line[0] == ' ' ? 0 : address.size()));
+    if (!w.empty() && w[0].starts_with("(")) {
+      // "(only the group rules of lines 3, 5 select it)"
+      for (const std::string& word : w) {
+        std::string number = word.substr(0, word.find(','));
+        if (!number.empty() &&
+            number.find_first_not_of("0123456789") == std::string::npos) {
+          member(address, number);
+        }
+      }
+      continue;
+    }
+    EXPECT_EQ(w.size(), 9u) << line;
+    if (w.size() != 9) continue;
+    TsvRow r;
+    r.kind = "address";
+    r.address = address;
+    r.line = w[0];
+    r.keyword = w[1];
+    r.counter = w[2];
+    r.session = SessionOfCounter(w[2]);
+    r.value = std::stoll(w[3]);
+    r.limit = std::stoll(w[4]);
+    r.left = std::stoll(w[5]);
+    r.list = w[7];
+    r.listed = w[8];
+    rows.push_back(r);
+  }
+  while (std::getline(in, line) && line != "Groups") {
+  }
+  std::getline(in, line);  // the header
+  std::string group;
+  while (std::getline(in, line) && !line.empty()) {
+    std::vector<std::string> w = Words(line);
+    if (line.starts_with("      ")) {
+      // "      2:5020/1000.0 3000, 2:5020/2000.0 2000" or words about them
+      for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        if (w[i].find(':') != std::string::npos) member(w[i], group);
+      }
+      continue;
+    }
+    // line rule masks... sum X value limit left h:mm list listed members
+    EXPECT_GE(w.size(), 10u) << line;
+    if (w.size() < 10) continue;
+    const std::size_t n = w.size();
+    TsvRow r;
+    r.kind = "group";
+    r.line = group = w[0];
+    r.keyword = w[1];
+    r.counter = w[n - 9] + " " + w[n - 8];
+    r.session = SessionOfCounter(r.counter);
+    r.value = std::stoll(w[n - 7]);
+    r.limit = std::stoll(w[n - 6]);
+    r.left = std::stoll(w[n - 5]);
+    r.list = w[n - 3];
+    r.listed = w[n - 2];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The value of the attribute `name` of the element that begins at `at`.
+std::string Attribute(const std::string& page, std::size_t at,
+                      const std::string& name) {
+  const std::size_t end = page.find('>', at);
+  const std::size_t found = page.find(" " + name + "=\"", at);
+  if (found == std::string::npos || found > end) return "";
+  const std::size_t begin = found + name.size() + 3;
+  return page.substr(begin, page.find('"', begin) - begin);
+}
+
+// The page read as the rows of the tab-separated lines: each bar of an
+// address's card an address rule's row, each group it is in a member row,
+// each group's card a group rule's row.
+std::vector<TsvRow> ParsePage(const std::string& page) {
+  std::vector<TsvRow> rows;
+  auto bar = [&](std::size_t at, const std::string& kind,
+                 const std::string& address) {
+    TsvRow r;
+    r.kind = kind;
+    r.address = address;
+    r.line = Attribute(page, at, "data-line");
+    r.keyword = Attribute(page, at, "data-keyword");
+    r.session = Attribute(page, at, "data-session");
+    r.value = std::stoll(Attribute(page, at, "data-value"));
+    r.limit = std::stoll(Attribute(page, at, "data-limit"));
+    r.left = std::stoll(Attribute(page, at, "data-left"));
+    const std::size_t small = page.find("<small>line ", at);
+    const std::string told =
+        page.substr(small, page.find("</small>", small) - small);
+    r.listed = told.find(", on it") != std::string::npos       ? "yes"
+               : told.find(", unreadable") != std::string::npos ? "?"
+                                                                 : "no";
+    rows.push_back(r);
+  };
+  const std::string card = "<article class=\"card ";
+  for (std::size_t at = page.find(card); at != std::string::npos;
+       at = page.find(card, at + 1)) {
+    const std::size_t end = page.find("</article>", at);
+    const bool group = page.compare(at + card.size(), 5, "group") == 0;
+    const bool address = page.compare(at + card.size(), 7, "address") == 0;
+    if (!group && !address) continue;
+    const std::string name = Attribute(page, at, "data-address");
+    for (std::size_t b = page.find("<div class=\"rule ", at); b < end;
+         b = page.find("<div class=\"rule ", b + 1)) {
+      bar(b, group ? "group" : "address", name);
+    }
+    if (!address) continue;
+    for (std::size_t g = page.find("<a href=\"#g-", at); g < end;
+         g = page.find("<a href=\"#g-", g + 1)) {
+      TsvRow r;
+      r.kind = "member";
+      r.address = name;
+      r.line = page.substr(g + 12, page.find('"', g + 12) - g - 12);
+      rows.push_back(r);
+    }
+  }
+  return rows;
+}
+
+// What a view says of a node, for comparing views: its address and group
+// rows with their figures, and who is in which group.
+std::multiset<std::string> Said(const std::vector<TsvRow>& rows,
+                                bool members_with_records_only,
+                                const std::set<std::string>& records) {
+  std::multiset<std::string> said;
+  for (const TsvRow& r : rows) {
+    if (r.kind == "member") {
+      if (members_with_records_only && records.count(r.address) == 0) {
+        continue;
+      }
+      said.insert("member " + r.address + " " + r.line);
+    } else if (r.kind == "address" || r.kind == "group") {
+      // A group is told by its line; the tab-separated lines show its
+      // masks as well.
+      const std::string who = r.kind == "address" ? r.address : "";
+      said.insert(r.kind + " " + who + " " + r.line + " " + r.session +
+                  " " + std::to_string(r.value) + " " +
+                  std::to_string(r.limit) + " " + std::to_string(r.left) +
+                  " " + r.listed);
+    }
+  }
+  return said;
 }
 
 // The lines of a DOS text file as HORAX reads them.
@@ -331,10 +520,19 @@ std::vector<std::int64_t> Lengths(const std::vector<TsvRow>& rows,
   return {lengths.begin(), lengths.end()};
 }
 
+// A view's rows and the addresses whose sessions it can predict.
+struct View {
+  std::string name;
+  std::vector<TsvRow> rows;
+  // The text names only addresses of HORAX.DAT as the members of a group.
+  bool records_only = false;
+};
+
 // Plays each session on a fresh copy of the node and compares the lists'
-// new entries with the prediction.
+// new entries with the prediction of every view.
 void PlayAndCompare(const NodeDir& dir, const GeneratedNode& node,
-                    const std::vector<TsvRow>& rows,
+                    const std::vector<View>& views,
+                    const std::set<std::string>& records,
                     const std::vector<Played>& sessions,
                     const std::string& what) {
   for (const Played& s : sessions) {
@@ -347,9 +545,13 @@ void PlayAndCompare(const NodeDir& dir, const GeneratedNode& node,
     ASSERT_EQ(written.exit_code, 0) << written.console;
     RunResult run = dir.RunBinary({"1"});
     ASSERT_EQ(run.exit_code, 0) << run.console;
-    EXPECT_EQ(Describe(AddedBy(dir, node)), Describe(Predicted(rows, s)))
-        << what << ", session " << session << "\n"
-        << node.files.at("HORAX.LIM");
+    const std::string added = Describe(AddedBy(dir, node));
+    for (const View& view : views) {
+      if (view.records_only && records.count(s.address) == 0) continue;
+      EXPECT_EQ(added, Describe(Predicted(view.rows, s)))
+          << what << ", " << view.name << ", session " << session << "\n"
+          << node.files.at("HORAX.LIM");
+    }
   }
 }
 
@@ -365,15 +567,30 @@ TEST(UsageE2eTest, TimeLeftIsWhatTheNextRunOfHoraxUses) {
     const std::string fresh = "2:5020/3.1";
     RunResult tsv = Usage(dir, {"--tsv", "ALL", fresh});
     ASSERT_TRUE(tsv.exit_code == 0 || tsv.exit_code == 1) << tsv.console;
-    std::vector<TsvRow> rows = ParseTsv(tsv.console);
+    RunResult text = Usage(dir, {"ALL", fresh});
+    EXPECT_EQ(text.exit_code, tsv.exit_code) << text.console;
+    RunResult page = Usage(dir, {"--html", "PAGE.HTM", "ALL", fresh});
+    EXPECT_EQ(page.exit_code, tsv.exit_code) << page.console;
+    const std::vector<View> views = {
+        {"--tsv", ParseTsv(tsv.console), false},
+        {"text", ParseText(text.console), true},
+        {"--html", ParsePage(dir.Read("PAGE.HTM")), false}};
+    dir.Remove("PAGE.HTM");
     // The tool changed nothing.
     for (const auto& [name, content] : node.files) {
       EXPECT_EQ(dir.Read(name), content) << what << ": " << name;
     }
-    std::vector<std::string> addresses;
+    std::set<std::string> records;
     for (const NodeAddress& a : node.addresses) {
-      addresses.push_back(FormatAddress(a));
+      records.insert(FormatAddress(a));
     }
+    // The three views say the same of every address and group.
+    for (const View& view : views) {
+      EXPECT_EQ(Said(view.rows, view.records_only, records),
+                Said(views[0].rows, view.records_only, records))
+          << what << ", " << view.name;
+    }
+    std::vector<std::string> addresses(records.begin(), records.end());
     std::shuffle(addresses.begin(), addresses.end(), random);
     addresses.resize(2);
     if (std::find(addresses.begin(), addresses.end(), fresh) ==
@@ -383,7 +600,8 @@ TEST(UsageE2eTest, TimeLeftIsWhatTheNextRunOfHoraxUses) {
     std::vector<Played> sessions;
     for (const std::string& address : addresses) {
       for (const char* direction : {"in", "out"}) {
-        std::vector<std::int64_t> lengths = Lengths(rows, address, direction);
+        std::vector<std::int64_t> lengths =
+            Lengths(views[0].rows, address, direction);
         std::shuffle(lengths.begin(), lengths.end(), random);
         if (lengths.size() > 4) lengths.resize(4);
         for (std::int64_t seconds : lengths) {
@@ -391,7 +609,7 @@ TEST(UsageE2eTest, TimeLeftIsWhatTheNextRunOfHoraxUses) {
         }
       }
     }
-    PlayAndCompare(dir, node, rows, sessions, what);
+    PlayAndCompare(dir, node, views, records, sessions, what);
     sessions_played += static_cast<int>(sessions.size());
   }
   EXPECT_GT(sessions_played, 100);
@@ -477,6 +695,177 @@ TEST(UsageE2eTest, ALineNobodyReadsHoldsNoLock) {
   EXPECT_EQ(ParseTotals(dir.Read("HORAX.DAT"))[0].time_in, 61);
   KillProcess(stalled);
   FinishProcess(stalled);
+}
+#endif
+
+// A mask typed as an argument that can select no address is judged as
+// horax-check judges the masks of HORAX.LIM: a warning that names it, exit
+// code 1, in every view.
+TEST(UsageE2eTest, AMaskThatSelectsNoAddressIsAWarning) {
+  NodeDir dir;
+  dir.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  dir.Write("HORAX.LIM", Dos({"LIMITALL ALL 5400"}));
+  dir.Write("HORAX.DAT", TotalsBytes({{{2, 5020, 1, 0}, 10, 20, 30}}));
+  RunResult text = Usage(dir, {"2:5020/abc"});
+  EXPECT_EQ(text.exit_code, 1) << text.console;
+  EXPECT_NE(text.console.find("No address of HORAX.DAT is asked for.\n"),
+            std::string::npos)
+      << text.console;
+  EXPECT_NE(text.console.find("2:5020/abc: warning: read as a mask "
+                              "(2:5020/ABC.0), it can select no address\n"),
+            std::string::npos)
+      << text.console;
+  RunResult tsv = Usage(dir, {"--tsv", "2:5020/abc"});
+  EXPECT_EQ(tsv.exit_code, 1) << tsv.console;
+  EXPECT_NE(tsv.console.find("warning\t2:5020/abc\t"), std::string::npos)
+      << tsv.console;
+  RunResult page = Usage(dir, {"--html", "PAGE.HTM", "2:5020/abc"});
+  EXPECT_EQ(page.exit_code, 1) << page.console;
+  EXPECT_NE(dir.Read("PAGE.HTM").find("2:5020/abc</span>"), std::string::npos);
+  // A mask that selects an address, or an address, is no warning.
+  EXPECT_EQ(Usage(dir, {"2:5020/1?", "2:5020/7"}).exit_code, 0);
+}
+
+#ifndef _WIN32
+// Collects a started process within `seconds`; one that is not done by
+// then is ended, and the test fails.
+RunResult FinishWithin(StartedProcess process, int seconds) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  RunResult result;
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{process.output_fd, POLLIN, 0};
+    if (left.count() <= 0 ||
+        poll(&ready, 1, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "a run of horax-usage took more than " << seconds
+                    << " seconds";
+      KillProcess(process);
+      break;
+    }
+    ssize_t n = read(process.output_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    result.console.append(buffer, static_cast<std::size_t>(n));
+  }
+  RunResult rest = FinishProcess(process);
+  result.console += rest.console;
+  result.exit_code = rest.exit_code;
+  return result;
+}
+
+// A node large enough that writing its page takes a while.
+void LayLargeNode(const NodeDir& dir) {
+  dir.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  dir.Write("HORAX.LIM",
+            Dos({"LIMITALL ALL 5400", "LIMITIN 2:*/*.* 3000",
+                 "GROUPALL 2:5020/* 100000"}));
+  std::vector<TotalsRecord> records;
+  for (std::uint16_t i = 1; i <= 8000; ++i) {
+    records.push_back({{2, static_cast<std::uint16_t>(5000 + i % 50), i, 0},
+                       i % 4000, i % 1000, i % 4000 + i % 1000});
+  }
+  dir.Write("HORAX.DAT", TotalsBytes(records));
+}
+
+// The page with the time it was made taken out.
+std::string WithoutMade(std::string page) {
+  const std::size_t at = page.find("Made ");
+  if (at != std::string::npos) page.replace(at, 24, "Made <stamp>");
+  return page;
+}
+
+bool IsWholePage(const std::string& page) {
+  return page.starts_with("<!DOCTYPE html>\n") && page.ends_with("</html>\n");
+}
+
+// Two runs that write one page at once each write it under a temporary
+// name of their own and rename it: the page is whole, one run's, and no
+// temporary is left.
+TEST(UsageE2eTest, TwoPagesWrittenAtOnceLeaveOneWholePage) {
+  NodeDir dir;
+  LayLargeNode(dir);
+  dir.MakeDir("www");
+  ASSERT_EQ(Usage(dir, {"--html", "www/PAGE.HTM"}).exit_code, 0);
+  const std::string one = WithoutMade(dir.Read("www/PAGE.HTM"));
+  ASSERT_TRUE(IsWholePage(one));
+  for (int round = 0; round < 4; ++round) {
+    StartedProcess first = StartProcess(
+        dir.path(), {HORAX_USAGE_BINARY_PATH, "--html", "www/PAGE.HTM"});
+    StartedProcess second = StartProcess(
+        dir.path(), {HORAX_USAGE_BINARY_PATH, "--html", "www/PAGE.HTM"});
+    RunResult a = FinishWithin(first, 120);
+    RunResult b = FinishWithin(second, 120);
+    EXPECT_EQ(a.exit_code, 0) << a.console;
+    EXPECT_EQ(b.exit_code, 0) << b.console;
+    EXPECT_EQ(WithoutMade(dir.Read("www/PAGE.HTM")), one) << round;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             dir.PathOf("www"))) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"PAGE.HTM"}) << round;
+  }
+}
+
+// Links and files planted where the page goes, by anyone who may write its
+// directory, are never written through: a link at the page's name is
+// replaced by the page, one at the temporary name the page once used and
+// files of others stay as they are, and so do the files they point to.
+TEST(UsageE2eTest, NothingPlantedBesideThePageIsWrittenThrough) {
+  NodeDir dir;
+  LayLargeNode(dir);
+  const std::string node_totals = dir.Read("HORAX.DAT");
+  dir.MakeDir("www");
+  dir.MakeDir("elsewhere");
+  dir.Write("elsewhere/VICTIM", "not the page\n");
+  dir.Write("www/OTHERS.HTM", "another user's file\n");
+  const std::string victim = dir.PathOf("elsewhere/VICTIM");
+  ASSERT_EQ(symlink(victim.c_str(), dir.PathOf("www/PAGE.HTM").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), dir.PathOf("www/PAGE.HT$").c_str()), 0);
+  ASSERT_EQ(symlink(dir.PathOf("HORAX.DAT").c_str(),
+                    dir.PathOf("www/PAGE.HTM$").c_str()),
+            0);
+  RunResult run = Usage(dir, {"--html", "www/PAGE.HTM"});
+  EXPECT_EQ(run.exit_code, 0) << run.console;
+  struct stat page;
+  ASSERT_EQ(lstat(dir.PathOf("www/PAGE.HTM").c_str(), &page), 0);
+  EXPECT_TRUE(S_ISREG(page.st_mode));
+  EXPECT_TRUE(IsWholePage(dir.Read("www/PAGE.HTM")));
+  EXPECT_EQ(dir.Read("elsewhere/VICTIM"), "not the page\n");
+  EXPECT_EQ(dir.Read("HORAX.DAT"), node_totals);
+  EXPECT_EQ(dir.Read("www/OTHERS.HTM"), "another user's file\n");
+  for (const char* link : {"www/PAGE.HT$", "www/PAGE.HTM$"}) {
+    struct stat planted;
+    ASSERT_EQ(lstat(dir.PathOf(link).c_str(), &planted), 0) << link;
+    EXPECT_TRUE(S_ISLNK(planted.st_mode)) << link;
+  }
+  // A page named as one of the node's files, however it is spelt, is not
+  // written at all.
+  ASSERT_EQ(symlink(dir.PathOf("HORAX.DAT").c_str(),
+                    dir.PathOf("www/TOTALS.HTM").c_str()),
+            0);
+  for (std::string name : {std::string("./horax.dat"), dir.PathOf("HORAX.LIM"),
+                           std::string("www/TOTALS.HTM")}) {
+    RunResult refused = Usage(dir, {"--html", name});
+    EXPECT_EQ(refused.exit_code, 2) << name << ": " << refused.console;
+    EXPECT_EQ(refused.console, "The page is not written to " + name +
+                                   ", which is a file of the node: name "
+                                   "another file.\n");
+  }
+  EXPECT_EQ(dir.Read("HORAX.DAT"), node_totals);
+}
+
+// A page that cannot be written says why in the system's words.
+TEST(UsageE2eTest, APageThatCannotBeWrittenSaysWhy) {
+  NodeDir dir;
+  LayLargeNode(dir);
+  RunResult run = Usage(dir, {"--html", "missing/PAGE.HTM"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.console,
+            "The page cannot be written to missing/PAGE.HTM: No such file or "
+            "directory.\n");
 }
 #endif
 
