@@ -50,7 +50,8 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
                        std::vector<ListForm>* forms) {
   forms->assign(lists.size(), ListForm());
   std::vector<FileIdentity> wanted;
-  for (const std::string& list : lists) wanted.push_back(IdentityOf(files, list));
+  for (const std::string& list : lists)
+    wanted.push_back(IdentityOf(files, list));
   auto finish = [&](DosError error) {
     for (ListForm& form : *forms) {
       if (form.prefixes.empty()) form.prefixes.push_back("");
