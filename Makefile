@@ -64,7 +64,8 @@ demo: programs
 
 #   make install PREFIX=/usr/local    the programs (horax, horax-session,
 #   ...) in PREFIX/bin, linked statically, their manual pages in
-#   PREFIX/share/man/man1, the example node in PREFIX/share/doc/horax
+#   PREFIX/share/man/man1, the README, the documents of doc/ and the
+#   example node in PREFIX/share/doc/horax
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -78,7 +79,9 @@ package:
 	cd $(DEB_BUILD) && cpack -G DEB
 
 #   make package-windows    WIN_BUILD/horax-0.90-win64.zip: horax.exe,
-#   horax-session.exe, the example node and the README, all text with CR LF
+#   horax-session.exe, ..., the example node, the README and the documents
+#   of doc/ with the manual pages as text (made with groff), all text with
+#   CR LF
 package-windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=OFF
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target package-windows

@@ -1,9 +1,16 @@
 # The zip of make package-windows, made by
-#   cmake -DSOURCE_DIR=... -DPROGRAMS=a.exe,b.exe -DTOP=horax-0.90
+#   cmake -DSOURCE_DIR=... -DPROGRAMS=a.exe,b.exe -DDOCUMENTS=a.md,b.md
+#         -DPAGES=doc/a.1,doc/b.1 -DGROFF=/usr/bin/groff -DTOP=horax-0.90
 #         -DZIP=.../horax-0.90-win64.zip -P package_windows.cmake
-# It holds TOP/ with the programs, README.md and examples/node/, every text
-# file with CR LF line ends, as Windows editors and HORAX itself want them.
+# It holds TOP/ with the programs, README.md, doc/ with the Markdown
+# documents and the manual pages, and examples/node/, every text file with
+# CR LF line ends, as Windows editors and HORAX itself want them. Windows
+# has no man: the pages go in as plain text (doc/<page>.txt) made with
+# GROFF, and the documents' links to a page lead to its text. Without
+# GROFF the pages go in as their roff source, which the build says.
 string(REPLACE "," ";" programs "${PROGRAMS}")
+string(REPLACE "," ";" documents "${DOCUMENTS}")
+string(REPLACE "," ";" pages "${PAGES}")
 get_filename_component(zip_dir ${ZIP} DIRECTORY)
 set(stage ${zip_dir}/package-windows-stage)
 file(REMOVE_RECURSE ${stage})
@@ -26,9 +33,50 @@ foreach(file ${node_files})
   file(COPY ${file} DESTINATION ${stage}/${TOP}/examples/node)
 endforeach()
 
-file(READ ${SOURCE_DIR}/README.md text)
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${stage}/${TOP}/README.md "${text}")
+# Writes `text` to `file` in the stage with CR LF line ends.
+function(write_dos_text file text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${stage}/${TOP}/${file} "${text}")
+endfunction()
+
+# A Markdown document, its links to manual pages ("](horax.1)") led to the
+# pages' text when there is one.
+function(copy_document source file)
+  file(READ ${source} text)
+  if(GROFF)
+    string(REGEX REPLACE "\\]\\(([^)#]*\\.1)\\)" "](\\1.txt)" text "${text}")
+  endif()
+  write_dos_text(${file} "${text}")
+endfunction()
+
+copy_document(${SOURCE_DIR}/README.md README.md)
+foreach(document ${documents})
+  get_filename_component(name ${document} NAME)
+  copy_document(${document} doc/${name})
+endforeach()
+
+if(NOT GROFF)
+  message(WARNING "groff was not found: the zip carries the manual pages "
+          "as roff source, not as plain text (Debian: apt-get install "
+          "groff-base).")
+endif()
+foreach(page ${pages})
+  get_filename_component(name ${page} NAME)
+  if(GROFF)
+    # Plain ASCII text without overstrike (-P-cbou), as "man" would show it
+    # on a terminal 80 characters wide.
+    execute_process(
+      COMMAND ${GROFF} -man -Tascii -P-cbou -rLL=78n ${SOURCE_DIR}/${page}
+      OUTPUT_VARIABLE text ERROR_VARIABLE complaint RESULT_VARIABLE failed)
+    if(failed OR NOT complaint STREQUAL "")
+      message(FATAL_ERROR "groff could not format ${page}: ${complaint}")
+    endif()
+    write_dos_text(doc/${name}.txt "${text}")
+  else()
+    file(READ ${SOURCE_DIR}/${page} text)
+    write_dos_text(doc/${name} "${text}")
+  endif()
+endforeach()
 
 file(REMOVE ${ZIP})
 execute_process(

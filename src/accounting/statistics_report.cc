@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accounting/totals_reader.h"
+#include "platform/whole_file.h"
 #include "runtime/event_log.h"
 #include "runtime/failure_report.h"
 #include "text/number.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kWriteError = "Error writing HORAX.STA";
+constexpr std::string_view kCreateError =
+    "Error creating HORAX.STA to create stat.";
 
 char* PutBar(char* out) {
   out[0] = ' ';
@@ -131,13 +134,12 @@ Outcome WriteStatistics(RunContext& run) {
       o.ends()) {
     return o;
   }
-  ScopedFile report(files);
-  error = files.Open(kStatisticsFileName, OpenMode::kCreate, report.out());
-  if (Outcome o =
-          ReportIoError(run, error, "Error creating HORAX.STA to create stat.");
-      o.ends()) {
-    return o;
-  }
+  // Written whole beside it and renamed: a run that dies leaves the last
+  // report, and a link under the name is replaced, never written through.
+  WholeFileWriter report(files);
+  error = report.Begin(kStatisticsFileName, WholeFileMode::kReplace,
+                       TemporaryName::kFixed);
+  if (Outcome o = ReportIoError(run, error, kCreateError); o.ends()) return o;
 
   DateTime now = run.clock.Now();
   std::string text = Join(
@@ -155,8 +157,7 @@ Outcome WriteStatistics(RunContext& run) {
     std::memcpy(end, kLineEnd.data(), kLineEnd.size());
     text.append(row, end + kLineEnd.size());
     if (text.size() >= kFlushSize) {
-      if (Outcome o =
-              ReportIoError(run, files.Write(report.get(), text), kWriteError);
+      if (Outcome o = ReportIoError(run, report.Write(text), kWriteError);
           o.ends()) {
         return o;
       }
@@ -167,11 +168,21 @@ Outcome WriteStatistics(RunContext& run) {
       o.ends()) {
     return o;
   }
-  error = files.Write(report.get(), text);
-  if (error == kOk) error = report.Close();
-  if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
+  error = report.Write(text);
+  if (error == kOk) error = report.Commit();
+  if (Outcome o = ReportIoError(
+          run, error, report.naming_failed() ? kCreateError : kWriteError);
+      o.ends()) {
+    return o;
+  }
   IgnoreError(totals.Close());
   return Outcome::Continue();
+}
+
+std::string KeptReportName(int year, int month, int copy) {
+  return Join({"stat-", Decimal(year), "-",
+               TwoDigits(static_cast<unsigned>(month)),
+               copy > 1 ? "-" + Decimal(copy) : std::string(), ".sta"});
 }
 
 }  // namespace horax

@@ -24,6 +24,12 @@ std::string StatisticsRow(const TotalsRecord& record);
 // be created or written.
 Outcome WriteStatistics(RunContext& run);
 
+// The name under which the monthly job keeps the report of a month:
+// stat-YYYY-MM.sta for the first report kept of it (`copy` 1), and
+// stat-YYYY-MM-2.sta, stat-YYYY-MM-3.sta, ... for a month closed again, so
+// that a kept report is never written over.
+std::string KeptReportName(int year, int month, int copy = 1);
+
 }  // namespace horax
 
 #endif  // HORAX_ACCOUNTING_STATISTICS_REPORT_H_

@@ -166,11 +166,17 @@ TEST_F(WriteStatisticsTest, FailuresAfterBothFilesWereOpened) {
        "Error reading HORAX.DAT"},
       {"seek to the first record", FileOp::kSeek, "HORAX.DAT", 1, 1,
        "Error reading HORAX.DAT"},
-      {"first write", FileOp::kWrite, "HORAX.STA", 1, 1, "Error writing HORAX.STA"},
-      {"a later write", FileOp::kWrite, "HORAX.STA", 3, 1,
+      // The report is written beside HORAX.STA and renamed.
+      {"first write", FileOp::kWrite, "HORAX.ST$", 1, 1,
        "Error writing HORAX.STA"},
-      {"close of the report", FileOp::kClose, "HORAX.STA", 1, 1,
+      {"a later write", FileOp::kWrite, "HORAX.ST$", 3, 1,
        "Error writing HORAX.STA"},
+      {"flush of the report", FileOp::kFlush, "HORAX.ST$", 1, 1,
+       "Error writing HORAX.STA"},
+      {"close of the report", FileOp::kClose, "HORAX.ST$", 1, 1,
+       "Error writing HORAX.STA"},
+      {"its rename", FileOp::kRename, "HORAX.STA", 1, 1,
+       "Error creating HORAX.STA to create stat."},
       {"close of the totals (errors ignored)", FileOp::kClose, "HORAX.DAT", 1,
        -1, ""},
   };
@@ -178,6 +184,7 @@ TEST_F(WriteStatisticsTest, FailuresAfterBothFilesWereOpened) {
     FakeFileSystem fake;
     FaultyFileSystem faulty(fake);
     fake.SetFile("HORAX.DAT", TotalsBytes(ManyRecords(9000)));
+    fake.SetFile("HORAX.STA", "old report\r\n");
     faulty.FailOn(c.op, c.name, kAccessDenied, c.nth);
     console_.clear();
     EXPECT_EQ(Write(faulty), c.exit_code) << c.what;
@@ -189,6 +196,11 @@ TEST_F(WriteStatisticsTest, FailuresAfterBothFilesWereOpened) {
     if (c.op != FileOp::kClose) {
       EXPECT_EQ(fake.open_files(), 0) << c.what;
     }
+    // The report before stays whole until the new one takes its place.
+    if (c.exit_code == 1) {
+      EXPECT_EQ(fake.GetFile("HORAX.STA"), "old report\r\n") << c.what;
+    }
+    EXPECT_FALSE(fake.HasFile("HORAX.ST$")) << c.what;
   }
 }
 
@@ -202,7 +214,7 @@ TEST_F(WriteStatisticsTest, OpenFailuresLeaveTheOtherFileAlone) {
   console_.clear();
   std::string totals = TotalsBytes({{{1, 2, 3, 0}, 1, 2, 3}});
   fake_.SetFile("HORAX.DAT", totals);
-  faulty_.FailOn(FileOp::kOpen, "HORAX.STA", kAccessDenied);
+  faulty_.FailOn(FileOp::kOpen, "HORAX.ST$", kAccessDenied);
   EXPECT_EQ(Write(faulty_), 1);
   EXPECT_EQ(console_.text(),
             "Creating statistics.\nError creating HORAX.STA to create stat.\n");

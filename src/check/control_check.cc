@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "check/name_probe.h"
-#include "check/node_text.h"
+#include "text/node_text.h"
 #include "history/history_file.h"
 #include "run/run_start.h"
 #include "text/words.h"

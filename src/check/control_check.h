@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "config/control_file.h"
 #include "platform/file_system.h"
 

@@ -6,7 +6,7 @@
 
 #include "accounting/totals_reader.h"
 #include "check/name_probe.h"
-#include "check/node_text.h"
+#include "text/node_text.h"
 #include "platform/file_content.h"
 #include "platform/memory_console.h"
 #include "platform/overlay_file_system.h"

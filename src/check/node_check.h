@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/control_check.h"
-#include "check/finding.h"
+#include "text/finding.h"
 #include "check/name_probe.h"
 #include "check/rules_check.h"
 #include "history/session.h"

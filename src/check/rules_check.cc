@@ -9,7 +9,7 @@
 
 #include "address/mask.h"
 #include "check/mask_reach.h"
-#include "check/node_text.h"
+#include "text/node_text.h"
 #include "limits/list_reader.h"
 #include "limits/reset.h"
 #include "runtime/failure_report.h"
@@ -377,7 +377,7 @@ RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
     // A missing file is an empty one to a normal run; one that is there
     // and cannot be read stops it.
     const bool missing =
-        text.error == kFileNotFound || text.error == kPathNotFound;
+        IsMissing(text.error);
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kError,
          std::string(missing ? "cannot be read: no session is accounted and "

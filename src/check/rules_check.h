@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "check/name_probe.h"
 #include "config/control_file.h"
 #include "limits/list_file.h"

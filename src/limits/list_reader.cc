@@ -13,10 +13,6 @@
 namespace horax {
 namespace {
 
-bool IsMissing(DosError error) {
-  return error == kFileNotFound || error == kPathNotFound;
-}
-
 // The longest prefix of the form that the line begins with, a blank
 // behind it; null for none.
 const std::string* LongestPrefix(std::string_view line, const ListForm& form) {
@@ -53,8 +49,8 @@ bool LooksLikeMasks(std::string_view line) {
 DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
                        std::vector<ListForm>* forms) {
   forms->assign(lists.size(), ListForm());
-  std::vector<std::string> keys;
-  for (const std::string& list : lists) keys.push_back(DosNameKey(list));
+  std::vector<FileIdentity> wanted;
+  for (const std::string& list : lists) wanted.push_back(IdentityOf(files, list));
   auto finish = [&](DosError error) {
     for (ListForm& form : *forms) {
       if (form.prefixes.empty()) form.prefixes.push_back("");
@@ -66,26 +62,30 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
   DosError error = files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return finish(kOk);  // an empty HORAX.LIM
   if (error != kOk) return error;
-  std::string current = DosNameKey(kDefaultListFile);
-  std::string prefix;
+  // The list the rules write to, as the walk stands, and what it is.
+  ListTarget target;
+  FileIdentity current = IdentityOf(files, target.list_file);
   TextReader reader(files, file.get());
   RuleLine rule;
   while (!reader.AtEnd()) {
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-    if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
-      current = DosNameKey(rule.argument);
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == current) (*forms)[i].negated = rule.keyword == "!LIST";
-      }
-    } else if (rule.keyword == "PREFIX") {
-      prefix = rule.argument;
-    } else if (FindLimitKeyword(rule.keyword) != nullptr) {
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        std::vector<std::string>& prefixes = (*forms)[i].prefixes;
-        if (keys[i] == current && std::find(prefixes.begin(), prefixes.end(),
-                                            prefix) == prefixes.end()) {
-          prefixes.push_back(prefix);
-        }
+    const RuleStep step = FollowRuleLine(rule, target);
+    if (step.kind == RuleLineKind::kList) {
+      current = IdentityOf(files, target.list_file);
+    }
+    if (step.kind != RuleLineKind::kList && step.kind != RuleLineKind::kLimit) {
+      continue;
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (wanted[i] != current) continue;
+      ListForm& form = (*forms)[i];
+      form.named = true;
+      form.negated = target.negated;
+      std::vector<std::string>& prefixes = form.prefixes;
+      if (step.kind == RuleLineKind::kLimit &&
+          std::find(prefixes.begin(), prefixes.end(), target.prefix) ==
+              prefixes.end()) {
+        prefixes.push_back(target.prefix);
       }
     }
   }
@@ -124,7 +124,7 @@ DosError ReadListFilter(FileSystem& files, std::string_view list_file,
   DosError error = files.Open(list_file, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return kOk;
   if (error != kOk) return error;
-  TextReader reader(files, file.get());
+  TextReader reader(files, file.get(), LineEnds::kAny);
   while (!reader.AtEnd()) {
     std::string line = reader.ReadLine();
     if (ended_lines_only && !reader.line_ended()) break;

@@ -17,6 +17,10 @@ namespace horax {
 
 // How HORAX.LIM writes a list.
 struct ListForm {
+  // HORAX.LIM names the list in a LIST or !LIST line, or its rules write
+  // to it (HORAX.LST before the first LIST line). A list it does not name
+  // is no list of HORAX's: nothing tells how to read it.
+  bool named = false;
   // The last LIST or !LIST line that names the list is a !LIST line.
   bool negated = false;
   // The prefixes in force at the rules that write to the list; the empty
@@ -24,10 +28,12 @@ struct ListForm {
   std::vector<std::string> prefixes;
 };
 
-// Replays the LIST, !LIST and PREFIX lines of HORAX.LIM for each of `lists`,
-// names compared as DOS compares them. A list HORAX.LIM does not name, and
-// every list when HORAX.LIM is missing, is plain without a prefix. Returns
-// the error of reading HORAX.LIM.
+// Replays the LIST, !LIST and PREFIX lines of HORAX.LIM for each of `lists`.
+// A list is found by the file its name opens, not by how it is spelt:
+// "FREQ.LST", "./freq.lst", a path from the root or a link to it are the
+// list a !LIST FREQ.LST line names (IdentityOf). A list HORAX.LIM does not
+// name, and every list when HORAX.LIM is missing, is plain without a
+// prefix and not `named`. Returns the error of reading HORAX.LIM.
 [[nodiscard]] DosError ReadListForms(FileSystem& files,
                                      const std::vector<std::string>& lists,
                                      std::vector<ListForm>* forms);
@@ -58,8 +64,9 @@ struct ListFilter {
   MaskList allowed;               // negated: the whole list as one mask list
 };
 
-// Reads the list file, its lines as ClassifyListLine reads them, the masks
-// completed from `own`. A missing file is an empty list. With
+// Reads the list file, its lines as ClassifyListLine reads them and ended
+// as the operator typed them (CR LF, LF or CR), the masks completed from
+// `own`. A missing file is an empty list. With
 // `ended_lines_only`, a last line without its line end (one that is being
 // appended while the file is read) is not there yet. Returns the error of
 // reading the file.

@@ -11,10 +11,6 @@ namespace horax {
 
 namespace {
 
-bool IsMissing(DosError error) {
-  return error == kFileNotFound || error == kPathNotFound;
-}
-
 // Keeps the first failure of the deletion; a file that is not there is
 // none.
 void Note(DosError error, DosError* failure) {
@@ -30,11 +26,12 @@ DosError DeleteLists(RunContext& run) {
   if (error != kOk) return IsMissing(error) ? kOk : error;
   TextReader reader(run.files, file.get());
   RuleLine rule;
+  ListTarget target;
   DosError failure = kOk;
   while (!reader.AtEnd()) {
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-    if (rule.keyword == "LIST" || rule.keyword == "!LIST") {
-      Note(DeleteFileLogged(run, rule.argument), &failure);
+    if (FollowRuleLine(rule, target).kind == RuleLineKind::kList) {
+      Note(DeleteFileLogged(run, target.list_file), &failure);
     }
   }
   IgnoreError(file.Close());
@@ -69,11 +66,16 @@ Outcome RecreateNegatedLists(RunContext& run) {
   if (Outcome o = check(error); o.ends()) return o;
   TextReader reader(run.files, file.get());
   RuleLine rule;
+  ListTarget target;
   while (!reader.AtEnd()) {
     std::string line = reader.ReadLine();
     if (Outcome o = check(reader.error()); o.ends()) return o;
-    if (!PrepareRuleLine(line, &rule) || rule.keyword != "!LIST") continue;
-    if (Outcome o = CreateNegatedList(run, rule.argument,
+    if (!PrepareRuleLine(line, &rule) ||
+        FollowRuleLine(rule, target).kind != RuleLineKind::kList ||
+        !target.negated) {
+      continue;
+    }
+    if (Outcome o = CreateNegatedList(run, target.list_file,
                                       FailureHandling::kImmediateCheck);
         o.ends()) {
       return o;

@@ -61,7 +61,7 @@ Outcome GroupRule(RunContext& run, Walk& walk, const RuleLine& rule,
       o.ends()) {
     return o;
   }
-  note.fired = note.value > arg.limit;
+  note.fired = Fires(note.value, arg.limit);
   if (!note.fired) return Outcome::Continue();
   return AddGroupToList(run, arg.mask_list, walk.target,
                         walk.settings.flag_file);
@@ -91,7 +91,7 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
     note.accounted = false;
     return o;
   }
-  note.fired = note.value > arg.limit;
+  note.fired = Fires(note.value, arg.limit);
   if (!note.fired) return Outcome::Continue();
   return AddAddressToList(run, walk.session.address, walk.target,
                           walk.settings.flag_file);
@@ -114,6 +114,22 @@ const LimitKeyword* FindLimitKeyword(std::string_view keyword) {
     if (k.keyword == keyword) return &k;
   }
   return nullptr;
+}
+
+RuleStep FollowRuleLine(const RuleLine& rule, ListTarget& target) {
+  const std::string& k = rule.keyword;
+  if (k == "LIST" || k == "!LIST") {
+    target.list_file = rule.argument;
+    target.negated = k == "!LIST";
+    return {RuleLineKind::kList, nullptr};
+  }
+  if (k == "PREFIX") {
+    target.prefix = rule.argument;
+    return {RuleLineKind::kPrefix, nullptr};
+  }
+  const LimitKeyword* limit = FindLimitKeyword(k);
+  return {limit != nullptr ? RuleLineKind::kLimit : RuleLineKind::kOther,
+          limit};
 }
 
 Counter CounterFor(RuleCounter counter, SessionDirection direction) {
@@ -145,7 +161,7 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
   ScopedFile file(run.files);
   DosError error =
       run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
-  if (error == kFileNotFound || error == kPathNotFound) {
+  if (IsMissing(error)) {
     return Outcome::Continue();  // no rules: nothing is accounted
   }
   if (Outcome o = ReportIoError(run, error, kRulesOpenError); o.ends()) {
@@ -159,24 +175,17 @@ Outcome ApplyLimitRules(RunContext& run, const Settings& settings,
   while (!reader.AtEnd()) {
     ++line;
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
-    const std::string& k = rule.keyword;
+    const RuleStep step = FollowRuleLine(rule, walk.target);
     Outcome o = Outcome::Continue();
-    if (k == "LIST") {
-      walk.target.list_file = rule.argument;
-      walk.target.negated = false;
-    } else if (k == "!LIST") {
-      walk.target.list_file = rule.argument;
-      walk.target.negated = true;
+    if (step.kind == RuleLineKind::kList && walk.target.negated) {
       o = CreateNegatedList(run, rule.argument, FailureHandling::kIgnore);
-    } else if (k == "PREFIX") {
-      walk.target.prefix = rule.argument;
-    } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
+    } else if (step.kind == RuleLineKind::kLimit) {
       RuleTrace note;
       note.line = line;
-      note.keyword = k;
+      note.keyword = rule.keyword;
       note.target = walk.target;
-      o = kind->group ? GroupRule(run, walk, rule, *kind, note)
-                      : AddressRule(run, walk, rule, *kind, note);
+      o = step.limit->group ? GroupRule(run, walk, rule, *step.limit, note)
+                            : AddressRule(run, walk, rule, *step.limit, note);
       if (trace != nullptr) trace->push_back(std::move(note));
     }
     if (o.ends()) return o;

@@ -62,6 +62,33 @@ struct LimitKeyword {
 // The limit keyword `keyword` names (upper-cased); null for any other word.
 const LimitKeyword* FindLimitKeyword(std::string_view keyword);
 
+// What a line of HORAX.LIM is to a walk over the rules.
+enum class RuleLineKind {
+  kList,    // LIST or !LIST: where the entries of the rules below go
+  kPrefix,  // PREFIX: the prefix of the entries of the rules below
+  kLimit,   // a limit rule
+  kOther,   // any other word: passed over
+};
+
+struct RuleStep {
+  RuleLineKind kind = RuleLineKind::kOther;
+  const LimitKeyword* limit = nullptr;  // for a limit rule
+};
+
+// The one reading of HORAX.LIM's state lines, for every reader of the
+// rules: feeds a prepared line to `target`, which starts as ListTarget()
+// (HORAX.LST, plain, no prefix) and holds, after each line, where the
+// entries of a rule on the next line go. A LIST line sets a plain list, a
+// !LIST line a negated one, a PREFIX line the prefix. Returns what the line
+// is.
+RuleStep FollowRuleLine(const RuleLine& rule, ListTarget& target);
+
+// A rule fires, and its entry is due, when its counter (or its group's
+// sum) is greater than its limit.
+inline bool Fires(std::int32_t value, std::int32_t limit) {
+  return value > limit;
+}
+
 // The counter of a record that `counter` means after a session in
 // `direction`.
 Counter CounterFor(RuleCounter counter, SessionDirection direction);

@@ -4,6 +4,7 @@
 #define HORAX_PLATFORM_DOS_ERROR_H_
 
 #include <cstdint>
+#include <string_view>
 
 namespace horax {
 
@@ -22,6 +23,15 @@ inline constexpr DosError kDiskFull = 101;     // a write came back short
 inline constexpr DosError kFileNotOpen = 103;
 inline constexpr DosError kNotOpenForInput = 104;
 inline constexpr DosError kNotOpenForOutput = 105;
+
+// The error of a file that is not there: missing, or its directory is.
+inline bool IsMissing(DosError error) {
+  return error == kFileNotFound || error == kPathNotFound;
+}
+
+// Words for a DOS error number, as a POSIX system says them: what the
+// tools show where the system gave no words of its own.
+std::string_view DosErrorWords(DosError error);
 
 // Marks an operation whose failure is dropped on purpose: nothing is
 // reported and nothing later depends on it.

@@ -23,4 +23,31 @@ std::string DosNameKey(std::string_view name) {
   return key;
 }
 
+std::string WithoutCurrentDirectory(std::string_view normalized) {
+  // A leading "/" starts the name at the root and stays.
+  std::string result = normalized.starts_with('/') ? "/" : "";
+  std::size_t pos = 0;
+  while (pos <= normalized.size()) {
+    std::size_t end = normalized.find('/', pos);
+    if (end == std::string_view::npos) end = normalized.size();
+    std::string_view part = normalized.substr(pos, end - pos);
+    if (!part.empty() && part != ".") {
+      if (!result.empty() && result.back() != '/') result += '/';
+      result += part;
+    }
+    pos = end + 1;
+  }
+  return result;
+}
+
+FileIdentity IdentityOf(FileSystem& files, std::string_view name) {
+  FileIdentity identity;
+  if (files.Identify(name, &identity) != kOk) {
+    identity = FileIdentity();
+    identity.missing_name =
+        DosNameKey(WithoutCurrentDirectory(NormalizeDosName(name)));
+  }
+  return identity;
+}
+
 }  // namespace horax

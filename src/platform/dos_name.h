@@ -17,6 +17,16 @@ std::string NormalizeDosName(std::string_view name);
 // normalized name with its letters a to z upper-cased.
 std::string DosNameKey(std::string_view name);
 
+// A normalized name without its "./" parts: "./FREQ.LST" and "FREQ.LST"
+// name one file of the current directory.
+std::string WithoutCurrentDirectory(std::string_view normalized);
+
+// What `name` stands for on the disk (FileSystem::Identify), for telling
+// whether two names mean one file. Where it cannot be looked up (its
+// directory is missing), the name itself as DOS compares it: two such
+// names are one file when they are spelt alike.
+FileIdentity IdentityOf(FileSystem& files, std::string_view name);
+
 }  // namespace horax
 
 #endif  // HORAX_PLATFORM_DOS_NAME_H_

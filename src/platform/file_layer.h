@@ -21,9 +21,8 @@ namespace horax {
 // FileLayer asks the store only with names normalized as DOS reads them
 // (NormalizeDosName; an empty name is kFileNotFound before the store sees
 // it), and only for handles open for what is asked of them: a handle that
-// is closed or was never given out is kFileNotOpen, a read on a handle not
-// opened for reading kNotOpenForInput, a write or a cut on one not opened
-// for writing kNotOpenForOutput, and a flush of a file opened only for
+// is closed or was never given out is kFileNotOpen, a write or a cut on one
+// not opened for writing kNotOpenForOutput, and a flush of a file opened only for
 // reading does nothing. *count and *size are 0 unless the store sets them.
 //
 // The store provides these members, public or protected:
@@ -39,10 +38,17 @@ namespace horax {
 //   DosError Close(File& file);  // the handle is free whatever it returns
 //   DosError Erase(const std::string& name);
 //   DosError Rename(const std::string& from, const std::string& to);
+//   DosError Replace(const std::string& from, const std::string& to);
 //   DosError OpenTemporary(File* file);  // read and write, no name
 //   DosError TryLockNode();
 //   void UnlockNode();
-// (a store that never changes a File may take it by value). Its public
+// (a store that never changes a File may take it by value), and may
+// provide
+//   DosError Identify(const std::string& name, FileIdentity* identity);
+//   std::string ErrorText(DosError error) const;
+//   std::string ForeignNodeOwner() const;
+// A store without Identify tells names apart by their text alone
+// (DosNameKey, "./" left out), as a store without directories may. Its public
 // members, constructors included, are the layer's: an overlay's layer
 // tells its ChangedFiles(), the fake's takes SetFile().
 template <class Store>
@@ -64,7 +70,7 @@ class FileLayer : public FileSystem, public Store {
     *file = kNoFile;
     const std::string dos_name = NormalizeDosName(name);
     if (dos_name.empty()) return kFileNotFound;
-    Opened opened{{}, mode != OpenMode::kCreate, mode != OpenMode::kReadOnly};
+    Opened opened{{}, mode != OpenMode::kReadOnly};
     if (DosError e = Store::Open(dos_name, mode, &opened.file); e != kOk) {
       return e;
     }
@@ -77,7 +83,6 @@ class FileLayer : public FileSystem, public Store {
     *count = 0;
     Opened* f = handles_.Find(file);
     if (f == nullptr) return kFileNotOpen;
-    if (!f->readable) return kNotOpenForInput;
     return Store::Read(f->file, buffer, size, count);
   }
 
@@ -130,9 +135,28 @@ class FileLayer : public FileSystem, public Store {
     return Store::Rename(from_name, to_name);
   }
 
+  DosError Replace(std::string_view from, std::string_view to) override {
+    const std::string from_name = NormalizeDosName(from);
+    const std::string to_name = NormalizeDosName(to);
+    if (from_name.empty() || to_name.empty()) return kFileNotFound;
+    return Store::Replace(from_name, to_name);
+  }
+
+  DosError Identify(std::string_view name, FileIdentity* identity) override {
+    *identity = FileIdentity();
+    const std::string dos_name = NormalizeDosName(name);
+    if (dos_name.empty()) return kFileNotFound;
+    if constexpr (requires { Store::Identify(dos_name, identity); }) {
+      return Store::Identify(dos_name, identity);
+    } else {
+      identity->missing_name = DosNameKey(WithoutCurrentDirectory(dos_name));
+      return kOk;
+    }
+  }
+
   DosError OpenTemporary(FileHandle* file) override {
     *file = kNoFile;
-    Opened opened{{}, true, true};
+    Opened opened{{}, true};
     if (DosError e = Store::OpenTemporary(&opened.file); e != kOk) return e;
     *file = handles_.Add(std::move(opened));
     return kOk;
@@ -141,10 +165,25 @@ class FileLayer : public FileSystem, public Store {
   DosError TryLockNode() override { return Store::TryLockNode(); }
   void UnlockNode() override { Store::UnlockNode(); }
 
+  std::string ErrorText(DosError error) const override {
+    if constexpr (requires { Store::ErrorText(error); }) {
+      return Store::ErrorText(error);
+    } else {
+      return FileSystem::ErrorText(error);
+    }
+  }
+
+  std::string ForeignNodeOwner() const override {
+    if constexpr (requires { Store::ForeignNodeOwner(); }) {
+      return Store::ForeignNodeOwner();
+    } else {
+      return {};
+    }
+  }
+
  private:
   struct Opened {
     typename Store::File file;
-    bool readable = false;  // not when opened to be written anew (kCreate)
     bool writable = false;  // not when opened read-only
   };
   HandleTable<Opened> handles_;

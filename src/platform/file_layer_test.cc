@@ -54,6 +54,12 @@ class ReadOnlyBase : public FileSystem {
   DosError Rename(std::string_view, std::string_view) override {
     return Refused();
   }
+  DosError Replace(std::string_view, std::string_view) override {
+    return Refused();
+  }
+  DosError Identify(std::string_view name, FileIdentity* identity) override {
+    return files_.Identify(name, identity);
+  }
   DosError TryLockNode() override { return Refused(); }
   void UnlockNode() override { ADD_FAILURE() << "unlocked the node"; }
 
@@ -208,22 +214,20 @@ TYPED_TEST(FileLayerTest, OpenFailures) {
       {"NODIR\\X.DAT", OpenMode::kReadWrite, kPathNotFound},
       {"NODIR\\X.DAT", OpenMode::kOpenOrCreate, kPathNotFound},
       {"NODIR\\X.DAT", OpenMode::kCreateNew, kPathNotFound},
-      {"NODIR\\X.DAT", OpenMode::kCreate, kPathNotFound},
-      {"NODIR\\DEEPER\\X.DAT", OpenMode::kCreate, kPathNotFound},
+      {"NODIR\\DEEPER\\X.DAT", OpenMode::kCreateNew, kPathNotFound},
       {"FILE.TXT\\X.DAT", OpenMode::kReadOnly, kPathNotFound},
-      {"FILE.TXT\\X.DAT", OpenMode::kCreate, kPathNotFound},
+      {"FILE.TXT\\X.DAT", OpenMode::kCreateNew, kPathNotFound},
       {"SUB", OpenMode::kReadOnly, kAccessDenied},
       {"SUB", OpenMode::kReadWrite, kAccessDenied},
       {"SUB", OpenMode::kOpenOrCreate, kAccessDenied},
       {"SUB", OpenMode::kCreateNew, kAccessDenied},
-      {"SUB", OpenMode::kCreate, kAccessDenied},
       {"sub", OpenMode::kReadOnly, kAccessDenied},
       {"sub", OpenMode::kCreateNew, kAccessDenied},
       {"FILE.TXT", OpenMode::kCreateNew, kFileExists},
       {"file.txt", OpenMode::kCreateNew, kFileExists},
       {" File.Txt ", OpenMode::kCreateNew, kFileExists},
       {"", OpenMode::kReadOnly, kFileNotFound},
-      {"   ", OpenMode::kCreate, kFileNotFound},
+      {"   ", OpenMode::kCreateNew, kFileNotFound},
       // The host sees the directory itself in these; the fake looks for a
       // file "SUB/" in SUB and a file "." in the node directory.
       {"SUB\\", OpenMode::kReadOnly, kHost ? kAccessDenied : kFileNotFound},
@@ -240,7 +244,7 @@ TYPED_TEST(FileLayerTest, OpenFailures) {
 }
 
 // Each mode on a file that exists and on one that does not: whether it
-// opens, whether it empties or creates the file, and whether it reads.
+// opens, whether it creates the file, and that it never empties one.
 TYPED_TEST(FileLayerTest, OpenModesOnFilesThatExistOrNot) {
   const struct {
     OpenMode mode;
@@ -252,7 +256,6 @@ TYPED_TEST(FileLayerTest, OpenModesOnFilesThatExistOrNot) {
       {OpenMode::kReadWrite, kOk, "kept", kFileNotFound},
       {OpenMode::kOpenOrCreate, kOk, "kept", kOk},
       {OpenMode::kCreateNew, kFileExists, "", kOk},
-      {OpenMode::kCreate, kOk, "<error 104>", kOk},
   };
   for (const auto& c : cases) {
     const std::string existing = std::string("E-") + ModeName(c.mode);
@@ -262,15 +265,12 @@ TYPED_TEST(FileLayerTest, OpenModesOnFilesThatExistOrNot) {
     ASSERT_EQ(this->files().Open(existing, c.mode, &f), c.on_existing)
         << ModeName(c.mode);
     if (f != kNoFile) {
-      EXPECT_EQ(SizeOf(this->files(), f), c.mode == OpenMode::kCreate ? 0u : 4u)
-          << ModeName(c.mode);
+      EXPECT_EQ(SizeOf(this->files(), f), 4u) << ModeName(c.mode);
       EXPECT_EQ(ReadSome(this->files(), f, 10), c.existing_after)
           << ModeName(c.mode);
       EXPECT_EQ(this->files().Close(f), kOk);
     }
-    EXPECT_EQ(ReadAll(this->files(), existing),
-              c.mode == OpenMode::kCreate ? "" : "kept")
-        << ModeName(c.mode);
+    EXPECT_EQ(ReadAll(this->files(), existing), "kept") << ModeName(c.mode);
 
     ASSERT_EQ(this->files().Open(missing, c.mode, &f), c.on_missing)
         << ModeName(c.mode);
@@ -318,13 +318,13 @@ TYPED_TEST(FileLayerTest, NamesThatNameOneFile) {
       WriteFile(this->files(), " horax.ctl", OpenMode::kOpenOrCreate, "CTL"),
       kOk);
   ASSERT_EQ(WriteFile(this->files(), "sysdir/DEEPER\\T-Hist.$01",
-                      OpenMode::kCreate, "new"),
+                      OpenMode::kReadWrite, "HIST"),
             kOk);
   ASSERT_EQ(WriteFile(this->files(), std::string(79, 'l') + "!",
                       OpenMode::kReadWrite, "LONG"),
             kOk);
   EXPECT_EQ(ReadAll(this->files(), "Horax.Ctl"), "CTL");
-  EXPECT_EQ(ReadAll(this->files(), "SysDir/Deeper/t-hist.$01"), "new");
+  EXPECT_EQ(ReadAll(this->files(), "SysDir/Deeper/t-hist.$01"), "HIST");
   EXPECT_EQ(ReadAll(this->files(), long_name), "LONG");
 }
 
@@ -371,7 +371,7 @@ TYPED_TEST(FileLayerTest, ReadsWritesAndCutsAtPositions) {
 }
 
 // Handles open on one file at once see one file: what one writes or
-// empties, the other reads.
+// cuts, the other reads.
 TYPED_TEST(FileLayerTest, HandlesOnOneFileShareIt) {
   this->world_.Put("LIST.LST", "All\r\n");
   FileSystem& files = this->files();
@@ -385,7 +385,8 @@ TYPED_TEST(FileLayerTest, HandlesOnOneFileShareIt) {
   EXPECT_EQ(ReadSome(files, reader, 10), "E\n");
   EXPECT_EQ(SizeOf(files, reader), 5u);
   FileHandle emptier = kNoFile;
-  ASSERT_EQ(files.Open("LIST.LST", OpenMode::kCreate, &emptier), kOk);
+  ASSERT_EQ(files.Open("LIST.LST", OpenMode::kOpenOrCreate, &emptier), kOk);
+  ASSERT_EQ(files.Truncate(emptier), kOk);
   EXPECT_EQ(SizeOf(files, reader), 0u);
   ASSERT_EQ(files.Write(emptier, "x"), kOk);
   ASSERT_EQ(files.Seek(reader, 0), kOk);
@@ -397,8 +398,7 @@ TYPED_TEST(FileLayerTest, HandlesOnOneFileShareIt) {
 TYPED_TEST(FileLayerTest, MisuseOfHandles) {
   FileSystem& files = this->files();
   FileHandle created = kNoFile;
-  ASSERT_EQ(files.Open("OUT.TXT", OpenMode::kCreate, &created), kOk);
-  EXPECT_EQ(ReadSome(files, created, 4), "<error 104>");
+  ASSERT_EQ(files.Open("OUT.TXT", OpenMode::kCreateNew, &created), kOk);
   ASSERT_EQ(files.Write(created, "abc"), kOk);
   ASSERT_EQ(files.Close(created), kOk);
 
@@ -428,7 +428,7 @@ TYPED_TEST(FileLayerTest, MisuseOfHandles) {
 TYPED_TEST(FileLayerTest, FlushOfOpenFiles) {
   FileSystem& files = this->files();
   FileHandle f = kNoFile;
-  ASSERT_EQ(files.Open("A.TXT", OpenMode::kCreate, &f), kOk);
+  ASSERT_EQ(files.Open("A.TXT", OpenMode::kCreateNew, &f), kOk);
   ASSERT_EQ(files.Write(f, "All\r\n"), kOk);
   EXPECT_EQ(files.Flush(f), kOk);
   ASSERT_EQ(files.Close(f), kOk);
@@ -508,6 +508,65 @@ TYPED_TEST(FileLayerTest, RenameNeverReplaces) {
   EXPECT_EQ(ReadAll(files, "NEW.TMP"), "new");
 }
 
+// Replace gives a file the name of another in one step, whatever stood
+// there; only a directory stands in its way.
+TYPED_TEST(FileLayerTest, ReplaceTakesThePlaceOfWhatStands) {
+  this->world_.MakeDir("SUB");
+  this->world_.Put("NEW.TMP", "new");
+  this->world_.Put("Page.Htm", "old");
+  FileSystem& files = this->files();
+  EXPECT_EQ(files.Replace("NEW.TMP", "SUB"), kAccessDenied);
+  EXPECT_EQ(files.Replace("SUB", "OTHER"), kAccessDenied);
+  EXPECT_EQ(files.Replace("MISSING.TMP", "X.HTM"), kFileNotFound);
+  EXPECT_EQ(files.Replace("NODIR\\A", "NODIR\\B"), kPathNotFound);
+  EXPECT_EQ(files.Replace("", "X.HTM"), kFileNotFound);
+  EXPECT_EQ(ReadAll(files, "NEW.TMP"), "new");
+  EXPECT_EQ(ReadAll(files, "PAGE.HTM"), "old");
+  // An existing file of another letter case is the file replaced.
+  EXPECT_EQ(files.Replace(" new.tmp", "PAGE.HTM"), kOk);
+  EXPECT_EQ(ReadAll(files, "Page.Htm"), "new");
+  EXPECT_EQ(ReadAll(files, "NEW.TMP"), "<error 2>");
+  // A name that is free is taken as Rename takes it.
+  ASSERT_EQ(WriteFile(files, "TWO.TMP", OpenMode::kCreateNew, "two"), kOk);
+  EXPECT_EQ(files.Replace("TWO.TMP", "SUB\\Fresh.Htm"), kOk);
+  EXPECT_EQ(ReadAll(files, "sub/fresh.htm"), "two");
+  EXPECT_EQ(ReadAll(files, "TWO.TMP"), "<error 2>");
+}
+
+// Names that mean one file have one identity, whether the file exists or
+// is still to be made; other files, and one missing file beside another,
+// have others.
+TYPED_TEST(FileLayerTest, IdentityOfNames) {
+  this->world_.MakeDir("SUB");
+  this->world_.Put("Freq.Lst", "x");
+  this->world_.Put("SUB/Other.Lst", "y");
+  FileSystem& files = this->files();
+  auto identity = [&](const std::string& name) {
+    FileIdentity id;
+    EXPECT_EQ(files.Identify(name, &id), kOk) << "«" << name << "»";
+    return id;
+  };
+  const std::vector<std::vector<std::string>> groups = {
+      {"Freq.Lst", "FREQ.LST", "./freq.lst", " freq.lst ", ".\\FREQ.LST"},
+      {"SUB/Other.Lst", "sub\\other.lst", "./SUB/./OTHER.LST"},
+      {"NEW.LST", "new.lst", "./New.Lst"},
+      {"SUB/NEW.LST", "sub\\new.lst"},
+  };
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const FileIdentity first = identity(groups[g][0]);
+    EXPECT_EQ(first.exists, g < 2) << groups[g][0];
+    for (const std::string& name : groups[g]) {
+      EXPECT_EQ(identity(name), first) << "«" << name << "»";
+    }
+    for (std::size_t h = g + 1; h < groups.size(); ++h) {
+      EXPECT_NE(identity(groups[h][0]), first)
+          << groups[h][0] << " and " << groups[g][0];
+    }
+  }
+  FileIdentity id;
+  EXPECT_EQ(files.Identify("NODIR\\X.LST", &id), kPathNotFound);
+}
+
 // Changes reach the files below a layer unless it is an overlay, which
 // keeps them to itself while it shows them.
 TYPED_TEST(FileLayerTest, WhatReachesTheFilesBelow) {
@@ -520,7 +579,7 @@ TYPED_TEST(FileLayerTest, WhatReachesTheFilesBelow) {
   ASSERT_EQ(files.Write(f, "KE"), kOk);
   ASSERT_EQ(files.Truncate(f), kOk);
   ASSERT_EQ(files.Close(f), kOk);
-  ASSERT_EQ(WriteFile(files, "MADE.DAT", OpenMode::kCreate, "made"), kOk);
+  ASSERT_EQ(WriteFile(files, "MADE.DAT", OpenMode::kCreateNew, "made"), kOk);
   ASSERT_EQ(files.Erase("GONE.DAT"), kOk);
   ASSERT_EQ(files.Rename("MOVED.TMP", "MOVED.LST"), kOk);
 
@@ -549,17 +608,18 @@ TEST(NativeFileSystemTest, CreatedFilesKeepTheCaseWritten) {
   NativeFileSystem files(node.path());
   node.MakeDir("LOGS");
   node.Write("HORAX.LOG", "old\r\n");
-  ASSERT_EQ(WriteFile(files, "New.Lst", OpenMode::kCreate, "a"), kOk);
+  ASSERT_EQ(WriteFile(files, "New.Lst", OpenMode::kCreateNew, "a"), kOk);
   ASSERT_EQ(WriteFile(files, "  Spaced.Flg  ", OpenMode::kCreateNew, ""), kOk);
   ASSERT_EQ(WriteFile(files, "logs\\Day.Log", OpenMode::kOpenOrCreate, "d"),
             kOk);
   ASSERT_EQ(WriteFile(files, "horax.log", OpenMode::kOpenOrCreate, "new"), kOk);
-  ASSERT_EQ(WriteFile(files, "new.lst", OpenMode::kCreate, "b"), kOk);
-  ASSERT_EQ(WriteFile(files, std::string(85, 'n'), OpenMode::kCreate, "long"),
-            kOk);
+  ASSERT_EQ(WriteFile(files, "new.lst", OpenMode::kReadWrite, "b"), kOk);
   ASSERT_EQ(
-      WriteFile(files, std::string(78, 'm') + " cut", OpenMode::kCreate, "m"),
+      WriteFile(files, std::string(85, 'n'), OpenMode::kCreateNew, "long"),
       kOk);
+  ASSERT_EQ(WriteFile(files, std::string(78, 'm') + " cut",
+                      OpenMode::kCreateNew, "m"),
+            kOk);
   EXPECT_EQ(node.List(), (std::vector<std::string>{
                              "HORAX.LOG", "LOGS", "New.Lst", "Spaced.Flg",
                              std::string(78, 'm'), std::string(79, 'n')}));
@@ -580,7 +640,7 @@ TEST(FakeFileSystemTest, ACopyHasFilesOfItsOwn) {
   EXPECT_EQ(before.open_files(), 0);
   ASSERT_EQ(files.Write(f, "AFTER!"), kOk);
   ASSERT_EQ(files.Close(f), kOk);
-  ASSERT_EQ(WriteFile(files, "NEW.LST", OpenMode::kCreate, "new"), kOk);
+  ASSERT_EQ(WriteFile(files, "NEW.LST", OpenMode::kCreateNew, "new"), kOk);
   EXPECT_EQ(before.GetFile("HORAX.DAT"), "before");
   EXPECT_EQ(before.FileNames(), std::vector<std::string>{"HORAX.DAT"});
   EXPECT_EQ(files.GetFile("HORAX.DAT"), "AFTER!");

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_error.h"
@@ -17,12 +18,28 @@ inline constexpr FileHandle kNoFile = -1;
 // Only the first 79 characters of a file name count, as on DOS.
 inline constexpr std::size_t kMaxDosName = 79;
 
+// A file is never written through a link: the modes that write refuse a
+// name that is a symbolic link, and a file is only ever created new, where
+// nothing stood under its name. A file written whole goes through
+// WholeFileWriter (platform/whole_file.h), never by emptying it in place.
 enum class OpenMode {
   kReadOnly,      // an existing file, only read
   kReadWrite,     // an existing file, changed in place
-  kOpenOrCreate,  // read and write; created when missing, never emptied
+  kOpenOrCreate,  // read and write; created new when missing, never emptied
   kCreateNew,     // created only when missing; kFileExists otherwise
-  kCreate,        // written anew: an existing file is emptied
+};
+
+// What a name stands for on the disk, so that two names can be told to
+// mean one file however they are spelt ("FREQ.LST", "./freq.lst", a path
+// from the root, a link). An existing file is its volume and index; a
+// missing one the directory it would lie in and its name there, upper-cased.
+struct FileIdentity {
+  bool exists = false;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::string missing_name;  // for a missing file: its name in the directory
+
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // Every operation returns kOk or the DOS error number of its failure.
@@ -57,6 +74,15 @@ class FileSystem {
   // flushed), so that a power cut cannot take it back.
   [[nodiscard]] virtual DosError Rename(std::string_view from,
                                         std::string_view to) = 0;
+  // Rename, but whatever stands under `to` is replaced in the same step: a
+  // file, or a link itself, never what it points to. A directory under
+  // `to` is kAccessDenied.
+  [[nodiscard]] virtual DosError Replace(std::string_view from,
+                                         std::string_view to) = 0;
+  // What `name` stands for (FileIdentity); kPathNotFound when not even its
+  // directory exists.
+  [[nodiscard]] virtual DosError Identify(std::string_view name,
+                                          FileIdentity* identity) = 0;
 
   // Opens a new, empty file for reading and writing that lies outside the
   // node directory and has no name by which another program could open it;
@@ -68,11 +94,24 @@ class FileSystem {
     return kAccessDenied;
   }
 
-  // Takes the advisory lock of the node directory without waiting:
-  // kLockViolation while another run holds it. Released by UnlockNode and,
-  // whatever happens, when the process ends.
+  // Takes the lock of the node directory without waiting: kLockViolation
+  // while another run holds it. Only a user who may write the node
+  // directory can take it: another one gets kAccessDenied and can neither
+  // hold it nor keep anybody waiting. Released by UnlockNode and, whatever
+  // happens, when the process ends.
   [[nodiscard]] virtual DosError TryLockNode() = 0;
   virtual void UnlockNode() = 0;
+
+  // The system's own words for `error` as the last failed operation met it
+  // ("No such file or directory", "Permission denied"), for the messages of
+  // the tools; words for the DOS error number where the system said none.
+  virtual std::string ErrorText(DosError error) const;
+
+  // The user the node directory belongs to when this program runs as the
+  // system's administrator (root) in the directory of another user: files
+  // it made there would be root's, which the node's own runs could not
+  // change. Empty otherwise, and where the system has no such user.
+  virtual std::string ForeignNodeOwner() const { return {}; }
 };
 
 // Reads exactly `size` bytes at the file position; a short read is

@@ -13,6 +13,12 @@
 
 namespace horax {
 
+// The file of the node lock in the node directory. Its lock can be taken
+// only through a descriptor open for writing (POSIX) or by the one who
+// made it and keeps it open unshared (Windows, where it is gone when
+// closed): a user who may only read the node directory cannot take it.
+inline constexpr std::string_view kNodeLockFileName = "HORAX.LCK";
+
 // The host's files below the node directory, the store of NativeFileSystem.
 class NativeFiles {
  public:
@@ -41,22 +47,39 @@ class NativeFiles {
   DosError Close(File file);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  DosError Replace(const std::string& from, const std::string& to);
+  // The identity of the file the name opens, a link followed.
+  DosError Identify(const std::string& name, FileIdentity* identity);
   // POSIX: in $TMPDIR, or /tmp, an unnamed file where the file system has
   // them, a named one removed at once where it has not. Windows: in the
   // user's temporary directory (GetTempPath), deleted by Windows when its
   // handle is closed, however the process ends.
   DosError OpenTemporary(File* file);
-  // Windows: the lock is a mutex, owned by the thread that took it; one
-  // left by a run that died counts as free.
+  // POSIX: a write lock on kNodeLockFileName, which is made when missing,
+  // openable only by those who may write the node directory. Windows:
+  // kNodeLockFileName made or opened unshared, deleted when it is closed.
+  // A lock left by a run that died is free: the system lets go of it with
+  // the process.
   DosError TryLockNode();
   void UnlockNode();
+  std::string ErrorText(DosError error) const;
+  std::string ForeignNodeOwner() const;
 
  private:
+  // Notes the system's error `err` of a call on `path` and returns its DOS
+  // error number.
+  DosError Failed(int err, const std::string& path);
+  DosError Failed(int err) { return Failed(err, ""); }
+  // POSIX: gives the lock file just made the node's owner and permissions.
+  DosError MakeLockFileTheNodes(int fd);
+
   std::string base_dir_;
-  // POSIX: the node directory, open while it is locked. Windows: the node
-  // lock's mutex, once made.
+  // The lock file's descriptor or HANDLE while the lock is held.
   std::intptr_t lock_ = -1;
-  bool lock_held_ = false;  // Windows: the mutex is owned
+  // The last failure: the system's error (errno, or a Win32 error) and the
+  // DOS error number it became.
+  int last_system_error_ = 0;
+  DosError last_error_ = kOk;
 };
 
 using NativeFileSystem = FileLayer<NativeFiles>;

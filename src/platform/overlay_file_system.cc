@@ -83,8 +83,6 @@ DosError OverlayFiles::Open(const std::string& name, OpenMode mode,
       c->content = make_new();
     } else if (mode == OpenMode::kCreateNew) {
       return kFileExists;
-    } else if (mode == OpenMode::kCreate) {
-      c->content->memory.bytes.clear();
     }
     file->content = c->content;
     return kOk;
@@ -93,16 +91,9 @@ DosError OverlayFiles::Open(const std::string& name, OpenMode mode,
   FileHandle base_file = kNoFile;
   DosError error = base_.Open(name, OpenMode::kReadOnly, &base_file);
   if (error == kOk) {
-    if (mode == OpenMode::kCreateNew || mode == OpenMode::kCreate) {
+    if (mode == OpenMode::kCreateNew) {
       IgnoreError(base_.Close(base_file));
-      if (mode == OpenMode::kCreateNew) return kFileExists;
-      // Emptied: the handles reading it through see it empty too.
-      Change& c = AddChange(key, name, true);
-      if (c.content == nullptr) c.content = make_new();
-      c.content->in_memory = true;
-      c.content->memory.bytes.clear();
-      file->content = c.content;
-      return kOk;
+      return kFileExists;
     }
     std::shared_ptr<Content>& unchanged = unchanged_[key];
     if (unchanged == nullptr) unchanged = std::make_shared<Content>();
@@ -180,6 +171,16 @@ DosError OverlayFiles::Erase(const std::string& name) {
 }
 
 DosError OverlayFiles::Rename(const std::string& from, const std::string& to) {
+  return Move(from, to, false);
+}
+
+DosError OverlayFiles::Replace(const std::string& from,
+                               const std::string& to) {
+  return Move(from, to, true);
+}
+
+DosError OverlayFiles::Move(const std::string& from, const std::string& to,
+                            bool replace) {
   const std::string from_key = DosNameKey(from);
   const std::string to_key = DosNameKey(to);
   std::string bytes;
@@ -188,14 +189,15 @@ DosError OverlayFiles::Rename(const std::string& from, const std::string& to) {
   } else if (DosError e = ReadWholeFile(base_, from, &bytes); e != kOk) {
     return e;
   }
-  // A file is never replaced, nor renamed to itself.
+  // Rename never replaces a file; nothing is renamed to itself.
+  if (from_key == to_key) return replace ? kOk : kFileExists;
   if (Change* c = ChangeOf(to_key)) {
-    if (c->content != nullptr) return kFileExists;
+    if (c->content != nullptr && !replace) return kFileExists;
   } else {
     DosError error = ProbeBase(to);
-    if (error == kOk) return kFileExists;
-    if (error != kFileNotFound) return error;
-    AddChange(to_key, to, false);
+    if (error == kOk && !replace) return kFileExists;
+    if (error != kOk && error != kFileNotFound) return error;
+    AddChange(to_key, to, error == kOk);
   }
   Change* source = ChangeOf(from_key);
   if (source == nullptr) {

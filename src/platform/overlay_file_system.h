@@ -65,6 +65,15 @@ class OverlayFiles {
   DosError Close(File& file);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  DosError Replace(const std::string& from, const std::string& to);
+  // What the base says of the name: a file the overlay made is missing
+  // there.
+  DosError Identify(const std::string& name, FileIdentity* identity) {
+    return base_.Identify(name, identity);
+  }
+  std::string ErrorText(DosError error) const {
+    return base_.ErrorText(error);
+  }
   // A file in memory only, of no name, gone when closed.
   DosError OpenTemporary(File* file);
   DosError TryLockNode() { return kOk; }
@@ -88,6 +97,9 @@ class OverlayFiles {
   DosError Materialize(File& file);
   // The error of opening `name` read-only in the base; kOk when it exists.
   DosError ProbeBase(const std::string& name);
+  // Rename and Replace: the file `from` takes the name `to`, where
+  // whatever stood under `to` was removed (`replace`) or nothing stood.
+  DosError Move(const std::string& from, const std::string& to, bool replace);
 
   FileSystem& base_;
   std::map<std::string, Change> changes_;

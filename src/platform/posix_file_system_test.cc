@@ -50,8 +50,7 @@ TEST_F(PosixFileSystemTest, ErrnoMapping) {
 
 TEST_F(PosixFileSystemTest, FullDiskWriteGives101) {
   NativeFileSystem root("/");
-  for (OpenMode mode :
-       {OpenMode::kReadWrite, OpenMode::kOpenOrCreate, OpenMode::kCreate}) {
+  for (OpenMode mode : {OpenMode::kReadWrite, OpenMode::kOpenOrCreate}) {
     FileHandle f = kNoFile;
     ASSERT_EQ(root.Open("/dev/full", mode, &f), kOk) << ModeName(mode);
     EXPECT_EQ(root.Write(f, "line\r\n"), kDiskFull) << ModeName(mode);

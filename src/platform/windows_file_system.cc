@@ -12,7 +12,13 @@
 namespace horax {
 namespace {
 
-DosError LastError() { return DosErrorFromWin32(GetLastError()); }
+int LastSystemError() { return static_cast<int>(GetLastError()); }
+
+bool IsReparsePoint(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(handle, &info) != 0 &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
 
 bool IsDirectory(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
@@ -36,11 +42,13 @@ Access AccessFor(OpenMode mode) {
       return {kReadWrite, OPEN_ALWAYS};
     case OpenMode::kCreateNew:
       return {kReadWrite, CREATE_NEW};
-    case OpenMode::kCreate:
-      return {GENERIC_WRITE, CREATE_ALWAYS};
   }
   return {GENERIC_READ, OPEN_EXISTING};
 }
+
+// How often an open-or-create looks again when the file it did not find
+// came into being, or the one it found went, in between.
+constexpr int kOpenOrCreateTries = 8;
 
 // Reads and writes go in pieces that a DWORD count can hold.
 constexpr std::size_t kMaxPiece = 1u << 30;
@@ -64,29 +72,6 @@ std::string PathOf(const std::string& base_dir, const std::string& name) {
 
 }  // namespace
 
-DosError NodeLockName(const std::string& dir, std::string* name) {
-  name->clear();
-  // Only the attributes are asked for, and everything is shared: the
-  // directory stays free for every other program while it is looked at.
-  HANDLE handle =
-      CreateFileA(dir.c_str(), FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = GetFileInformationByHandle(handle, &info) != 0;
-  DosError error = known ? kOk : LastError();
-  CloseHandle(handle);
-  if (!known) return error;
-  char text[64];
-  std::snprintf(text, sizeof text, "Global\\HORAX-node-%08lX-%08lX%08lX",
-                static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                static_cast<unsigned long>(info.nFileIndexHigh),
-                static_cast<unsigned long>(info.nFileIndexLow));
-  *name = text;
-  return kOk;
-}
-
 NativeFiles::NativeFiles(std::string base_dir)
     : base_dir_(std::move(base_dir)) {
   SetFileApisToOEM();
@@ -94,19 +79,68 @@ NativeFiles::NativeFiles(std::string base_dir)
 
 NativeFiles::~NativeFiles() { UnlockNode(); }
 
+DosError NativeFiles::Failed(int err, const std::string&) {
+  last_system_error_ = err;
+  last_error_ = DosErrorFromWin32(static_cast<std::uint32_t>(err));
+  return last_error_;
+}
+
+std::string NativeFiles::ErrorText(DosError error) const {
+  if (error == last_error_ && last_system_error_ != 0) {
+    char text[512];
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(last_system_error_), 0, text, sizeof text, nullptr);
+    // Without its line end and full stop, as POSIX words come.
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == '.' || text[length - 1] == ' ')) {
+      --length;
+    }
+    if (length > 0) return std::string(text, length);
+  }
+  return std::string(DosErrorWords(error));
+}
+
 DosError NativeFiles::Open(const std::string& name, OpenMode mode, File* file) {
   std::string path = PathOf(base_dir_, name);
   Access access = AccessFor(mode);
-  // Other programs may read and write a file while HORAX has it open, as
-  // they could under DOS; one that shuts others out makes HORAX's open fail.
-  HANDLE handle = CreateFileA(
-      path.c_str(), access.rights, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-      access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A file is written only where it is itself: a link (a reparse point) is
+  // opened as itself, never followed, and refused.
+  const DWORD flags = mode == OpenMode::kReadOnly
+                          ? FILE_ATTRIBUTE_NORMAL
+                          : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  auto create = [&](DWORD disposition) {
+    // Other programs may read and write a file while HORAX has it open, as
+    // they could under DOS; one that shuts others out makes HORAX's open
+    // fail.
+    return CreateFileA(path.c_str(), access.rights,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       disposition, flags, nullptr);
+  };
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (mode == OpenMode::kOpenOrCreate) {
+    // Opened when there, else made new: never anything made over.
+    for (int i = 0; i < kOpenOrCreateTries; ++i) {
+      handle = create(OPEN_EXISTING);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      if (GetLastError() != ERROR_FILE_NOT_FOUND) break;
+      handle = create(CREATE_NEW);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      if (GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+  } else {
+    handle = create(access.disposition);
+  }
   if (handle == INVALID_HANDLE_VALUE) {
-    DosError error = LastError();
+    Failed(LastSystemError());
     // A directory is no file, whatever the mode: Windows says "access
     // denied" for most modes but "exists" for a create-new.
-    return IsDirectory(path) ? kAccessDenied : error;
+    if (IsDirectory(path)) last_error_ = kAccessDenied;
+    return last_error_;
+  }
+  if (mode != OpenMode::kReadOnly && IsReparsePoint(handle)) {
+    CloseHandle(handle);
+    return Failed(ERROR_ACCESS_DENIED);
   }
   *file = File{IdOf(handle), GetFileType(handle) != FILE_TYPE_DISK};
   return kOk;
@@ -121,7 +155,7 @@ DosError NativeFiles::Read(File file, char* buffer, std::size_t size,
       DWORD error = GetLastError();
       // A device or pipe at its end.
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
-      return DosErrorFromWin32(error);
+      return Failed(static_cast<int>(error));
     }
     if (got == 0) break;
     *count += got;
@@ -134,7 +168,7 @@ DosError NativeFiles::Write(File file, std::string_view data) {
     DWORD piece = static_cast<DWORD>(std::min(data.size(), kMaxPiece));
     DWORD written = 0;
     if (!WriteFile(HandleOf(file.id), data.data(), piece, &written, nullptr)) {
-      return LastError();
+      return Failed(LastSystemError());
     }
     if (written == 0) return kDiskFull;
     data.remove_prefix(written);
@@ -150,7 +184,7 @@ DosError NativeFiles::Seek(File file, std::uint64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
   if (!SetFilePointerEx(HandleOf(file.id), to, nullptr, FILE_BEGIN)) {
-    return LastError();
+    return Failed(LastSystemError());
   }
   return kOk;
 }
@@ -158,32 +192,32 @@ DosError NativeFiles::Seek(File file, std::uint64_t offset) {
 DosError NativeFiles::Size(File file, std::uint64_t* size) {
   if (file.device) return kOk;
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(HandleOf(file.id), &bytes)) return LastError();
+  if (!GetFileSizeEx(HandleOf(file.id), &bytes)) return Failed(LastSystemError());
   *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return kOk;
 }
 
 DosError NativeFiles::Truncate(File file) {
   if (file.device) return kOk;
-  if (!SetEndOfFile(HandleOf(file.id))) return LastError();
+  if (!SetEndOfFile(HandleOf(file.id))) return Failed(LastSystemError());
   return kOk;
 }
 
 DosError NativeFiles::Flush(File file) {
   if (file.device) return kOk;
-  if (!FlushFileBuffers(HandleOf(file.id))) return LastError();
+  if (!FlushFileBuffers(HandleOf(file.id))) return Failed(LastSystemError());
   return kOk;
 }
 
 DosError NativeFiles::Close(File file) {
-  if (!CloseHandle(HandleOf(file.id))) return LastError();
+  if (!CloseHandle(HandleOf(file.id))) return Failed(LastSystemError());
   return kOk;
 }
 
 DosError NativeFiles::Erase(const std::string& name) {
   std::string path = PathOf(base_dir_, name);
-  if (IsDirectory(path)) return kAccessDenied;
-  if (!DeleteFileA(path.c_str())) return LastError();
+  if (IsDirectory(path)) return Failed(ERROR_ACCESS_DENIED);
+  if (!DeleteFileA(path.c_str())) return Failed(LastSystemError());
   return kOk;
 }
 
@@ -191,32 +225,89 @@ DosError NativeFiles::Rename(const std::string& from, const std::string& to) {
   std::string from_path = PathOf(base_dir_, from);
   std::string to_path = PathOf(base_dir_, to);
   // Windows would move a whole directory; HORAX renames files only.
-  if (IsDirectory(from_path) || IsDirectory(to_path)) return kAccessDenied;
+  if (IsDirectory(from_path) || IsDirectory(to_path)) {
+    return Failed(ERROR_ACCESS_DENIED);
+  }
   // Without MOVEFILE_REPLACE_EXISTING an existing `to` is never replaced:
   // ERROR_ALREADY_EXISTS, which the table makes kFileExists.
   if (!MoveFileExA(from_path.c_str(), to_path.c_str(),
                    MOVEFILE_WRITE_THROUGH)) {
-    return LastError();
+    return Failed(LastSystemError());
   }
+  return kOk;
+}
+
+DosError NativeFiles::Replace(const std::string& from, const std::string& to) {
+  std::string from_path = PathOf(base_dir_, from);
+  std::string to_path = PathOf(base_dir_, to);
+  if (IsDirectory(from_path) || IsDirectory(to_path)) {
+    return Failed(ERROR_ACCESS_DENIED);
+  }
+  // A link under `to` is replaced itself.
+  if (!MoveFileExA(from_path.c_str(), to_path.c_str(),
+                   MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
+    return Failed(LastSystemError());
+  }
+  return kOk;
+}
+
+DosError NativeFiles::Identify(const std::string& name,
+                               FileIdentity* identity) {
+  std::string path = PathOf(base_dir_, name);
+  // Only the attributes are asked for, and everything is shared: the file
+  // stays free for every other program while it is looked at.
+  auto identify = [&](const std::string& what, bool exists) {
+    HANDLE handle = CreateFileA(
+        what.c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) return false;
+    identity->exists = exists;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = (std::uint64_t{info.nFileIndexHigh} << 32) |
+                      info.nFileIndexLow;
+    return true;
+  };
+  if (identify(path, true)) return kOk;
+  DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) {
+    return Failed(static_cast<int>(error));
+  }
+  // Missing: the directory it would lie in, and its name there.
+  std::size_t slash = path.find_last_of("\\/:");
+  std::string dir = slash == std::string::npos ? "."
+                    : path[slash] == ':'      ? path.substr(0, slash + 1) + "."
+                    : slash == 0              ? std::string("\\")
+                                              : path.substr(0, slash);
+  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!identify(dir, false)) return Failed(ERROR_PATH_NOT_FOUND);
+  for (char& c : leaf) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  identity->missing_name = leaf;
   return kOk;
 }
 
 DosError NativeFiles::OpenTemporary(File* file) {
   char dir[MAX_PATH + 1];
   DWORD length = GetTempPathA(sizeof dir, dir);
-  if (length == 0) return LastError();
+  if (length == 0) return Failed(LastSystemError());
   if (length > MAX_PATH) return kPathNotFound;
   // GetTempFileName makes the file with a name of its own; from the open
   // below on, Windows removes it when the handle is closed, however the
   // process ends.
   char path[MAX_PATH + 1];
-  if (GetTempFileNameA(dir, "hx", 0, path) == 0) return LastError();
+  if (GetTempFileNameA(dir, "hx", 0, path) == 0) return Failed(LastSystemError());
   HANDLE handle = CreateFileA(
       path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
       CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
       nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    DosError error = LastError();
+    DosError error = Failed(LastSystemError());
     DeleteFileA(path);
     return error;
   }
@@ -225,40 +316,36 @@ DosError NativeFiles::OpenTemporary(File* file) {
 }
 
 DosError NativeFiles::TryLockNode() {
-  if (lock_held_) return kOk;
-  if (lock_ == -1) {
-    std::string name;
-    if (DosError error = NodeLockName(base_dir_, &name); error != kOk) {
-      return error;
-    }
-    // No access list: a run started by a mailer that runs as a service and
-    // a run started from a console, under another user, open the same mutex.
-    SECURITY_DESCRIPTOR descriptor;
-    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-    SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-    HANDLE mutex = CreateMutexA(&attributes, FALSE, name.c_str());
-    if (mutex == nullptr) return LastError();
-    lock_ = IdOf(mutex);
-  }
-  switch (WaitForSingleObject(HandleOf(lock_), 0)) {
-    case WAIT_OBJECT_0:
-    case WAIT_ABANDONED:  // the run that held it ended without letting go
-      lock_held_ = true;
-      return kOk;
-    case WAIT_TIMEOUT:
+  if (lock_ != -1) return kOk;
+  const std::string path =
+      PathOf(base_dir_, std::string(kNodeLockFileName));
+  // Made or opened unshared, for writing: while a run has it open nobody
+  // else can open it, and a user who may not write the node directory can
+  // neither make it nor open it for writing. Windows deletes it when the
+  // handle is closed, however the process ends.
+  HANDLE handle = CreateFileA(
+      path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) return kLockViolation;
+    // A lock file another run has just closed is being deleted.
+    if (error == ERROR_ACCESS_DENIED &&
+        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
       return kLockViolation;
-    default:
-      return LastError();
+    }
+    return Failed(static_cast<int>(error));
   }
+  lock_ = IdOf(handle);
+  return kOk;
 }
 
 void NativeFiles::UnlockNode() {
   if (lock_ == -1) return;
-  if (lock_held_) ReleaseMutex(HandleOf(lock_));
-  CloseHandle(HandleOf(lock_));
+  CloseHandle(HandleOf(lock_));  // deletes the lock file
   lock_ = -1;
-  lock_held_ = false;
 }
+
+std::string NativeFiles::ForeignNodeOwner() const { return {}; }
 
 }  // namespace horax

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/file_layer_ops.h"
@@ -27,9 +26,9 @@ TEST_F(WindowsFileSystemTest, NamesWindowsCannotHold) {
     const char* name;
     OpenMode mode;
   } cases[] = {
-      {"A<B.DAT", OpenMode::kCreate},
+      {"A<B.DAT", OpenMode::kCreateNew},
       {"A|B.DAT", OpenMode::kReadOnly},
-      {"Q\"Q.DAT", OpenMode::kCreate},
+      {"Q\"Q.DAT", OpenMode::kOpenOrCreate},
   };
   for (const auto& c : cases) {
     FileHandle f = 99;
@@ -77,7 +76,8 @@ TEST_F(WindowsFileSystemTest, OpenFilesAreSharedWithOtherPrograms) {
 TEST_F(WindowsFileSystemTest, TrailingDotsAreDropped) {
   node_.Write("Horax.Ctl", "ctl");
   EXPECT_EQ(ReadAll(files_, "HORAX.CTL."), "ctl");
-  ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreate, "."), kOk);
+  ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreateNew, "."),
+            kOk);
   EXPECT_EQ(node_.List(),
             (std::vector<std::string>{"Dotted.Lst", "Horax.Ctl"}));
   EXPECT_EQ(ReadAll(files_, "DOTTED.LST"), ".");
@@ -102,12 +102,10 @@ TEST_F(WindowsFileSystemTest, NulIsTheDeviceInEveryMode) {
         EXPECT_EQ(files_.Truncate(f), kOk) << name;
         EXPECT_EQ(files_.Flush(f), kOk) << name;
       }
-      if (mode != OpenMode::kCreate) {
-        char buffer[8];
-        std::size_t count = 99;
-        EXPECT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kOk);
-        EXPECT_EQ(count, 0u) << name;
-      }
+      char buffer[8];
+      std::size_t count = 99;
+      EXPECT_EQ(files_.Read(f, buffer, sizeof buffer, &count), kOk);
+      EXPECT_EQ(count, 0u) << name;
       EXPECT_EQ(files_.Close(f), kOk) << name;
     }
   }
@@ -122,7 +120,7 @@ TEST_F(WindowsFileSystemTest, NamesAreReadInTheOemCodePage) {
     GTEST_SKIP() << "OEM code page " << oem << " has no Ä at 0x8E";
   }
   const std::string name = std::string(1, '\x8E') + "RGER.LST";
-  ASSERT_EQ(WriteFile(files_, name, OpenMode::kCreate, "x"), kOk);
+  ASSERT_EQ(WriteFile(files_, name, OpenMode::kCreateNew, "x"), kOk);
   std::vector<std::wstring> names;
   for (const auto& e : std::filesystem::directory_iterator(node_.path())) {
     names.push_back(e.path().filename().wstring());
@@ -131,14 +129,16 @@ TEST_F(WindowsFileSystemTest, NamesAreReadInTheOemCodePage) {
   EXPECT_EQ(ReadAll(files_, "\x84rger.lst"), "x");  // "ä", the same file
 }
 
-TEST(NodeLockNameTest, IsTheDirectorysIdentityHoweverItIsSpelt) {
+// The lock is the node's HORAX.LCK, made or opened unshared: while one run
+// has it nobody else can open it, however the node directory is spelt, and
+// it is gone when the run lets go.
+TEST(WindowsNodeLockTest, RunsTakeTurnsHoweverTheNodeIsSpelt) {
   NodeDir node;
   node.MakeDir("Node Dir With A Long Name");
-  node.MakeDir("Other");
   const std::string dir = node.PathOf("Node Dir With A Long Name");
-  std::string name;
-  ASSERT_EQ(NodeLockName(dir, &name), kOk);
-  EXPECT_EQ(name.rfind("Global\\HORAX-node-", 0), 0u) << name;
+  WindowsFileSystem first(dir);
+  ASSERT_EQ(first.TryLockNode(), kOk);
+  EXPECT_EQ(first.TryLockNode(), kOk);  // held already: no second take
 
   std::string lower = dir;
   for (char& c : lower) c = static_cast<char>(std::tolower(c));
@@ -147,62 +147,34 @@ TEST(NodeLockNameTest, IsTheDirectorysIdentityHoweverItIsSpelt) {
   char short_name[MAX_PATH];
   DWORD short_size = GetShortPathNameA(dir.c_str(), short_name, MAX_PATH);
   std::vector<std::string> spellings = {
-      lower, slashes, dir + "\\",
-      node.PathOf("Other\\..\\Node Dir With A Long Name")};
+      dir, lower, slashes, dir + "\\",
+      node.PathOf("Node Dir With A Long Name\\..\\Node Dir With A Long Name")};
   if (short_size > 0 && short_size < MAX_PATH) spellings.push_back(short_name);
   for (const std::string& spelling : spellings) {
-    std::string other;
-    EXPECT_EQ(NodeLockName(spelling, &other), kOk) << spelling;
-    EXPECT_EQ(other, name) << spelling;
+    WindowsFileSystem second(spelling);
+    EXPECT_EQ(second.TryLockNode(), kLockViolation) << spelling;
   }
+  // Nobody opens the lock's file meanwhile, for reading either.
+  const std::string lock = dir + "\\HORAX.LCK";
+  HANDLE opened = CreateFileA(
+      lock.c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(opened, INVALID_HANDLE_VALUE);
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
 
-  std::string other;
-  ASSERT_EQ(NodeLockName(node.PathOf("Other"), &other), kOk);
-  EXPECT_NE(other, name);
-  EXPECT_EQ(NodeLockName(node.PathOf("Missing"), &other), kFileNotFound);
-  EXPECT_EQ(NodeLockName(node.PathOf("Missing\\Deeper"), &other),
-            kPathNotFound);
-  EXPECT_EQ(other, "");
-}
-
-// The lock is a mutex, which belongs to a thread: the runs of these tests
-// are threads of one process.
-TEST(WindowsNodeLockTest, RunsTakeTurns) {
-  NodeDir node;
-  WindowsFileSystem first(node.path());
-  WindowsFileSystem second(node.path());
-  ASSERT_EQ(first.TryLockNode(), kOk);
-  EXPECT_EQ(first.TryLockNode(), kOk);  // held already: no second take
-  DosError meanwhile = kOk;
-  std::thread([&] { meanwhile = second.TryLockNode(); }).join();
-  EXPECT_EQ(meanwhile, kLockViolation);
   first.UnlockNode();
-  DosError after = kLockViolation;
-  std::thread([&] {
-    after = second.TryLockNode();
-    second.UnlockNode();
-  }).join();
-  EXPECT_EQ(after, kOk);
-  // The node directory gains no file.
-  EXPECT_TRUE(node.List().empty());
-}
-
-TEST(WindowsNodeLockTest, ALockWhoseHolderEndedIsFree) {
-  NodeDir node;
-  WindowsFileSystem dying(node.path());
-  DosError taken = kLockViolation;
-  // The thread ends holding the lock, as a run that is killed.
-  std::thread([&] { taken = dying.TryLockNode(); }).join();
-  ASSERT_EQ(taken, kOk);
-  WindowsFileSystem next(node.path());
-  EXPECT_EQ(next.TryLockNode(), kOk);
-  next.UnlockNode();
+  EXPECT_EQ(GetFileAttributesA(lock.c_str()), INVALID_FILE_ATTRIBUTES);
+  WindowsFileSystem second(lower);
+  EXPECT_EQ(second.TryLockNode(), kOk);
+  second.UnlockNode();
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST(WindowsNodeLockTest, MissingNodeDirectoryCannotBeLocked) {
   NodeDir node;
   WindowsFileSystem files(node.PathOf("MISSING"));
-  EXPECT_EQ(files.TryLockNode(), kFileNotFound);
+  EXPECT_EQ(files.TryLockNode(), kPathNotFound);
   files.UnlockNode();
 }
 

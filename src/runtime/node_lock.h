@@ -14,7 +14,9 @@ inline constexpr int kNodeLockWaitMillis = 60000;
 enum class NodeLockState {
   kHeld,         // taken; UnlockNode gives it back
   kBusy,         // another run held it for the whole wait
-  kUnsupported,  // the file system cannot lock: nobody is kept out
+  // The lock cannot be taken here: the file system cannot lock, or this
+  // user may not write the node directory (and so keeps nobody out).
+  kUnsupported,
 };
 
 // Takes the lock of the node directory, waiting for it up to `max_millis`.
@@ -24,7 +26,7 @@ NodeLockState TakeNodeLock(FileSystem& files, Clock& clock, int max_millis);
 
 // Waits until this run holds the lock of the node directory. After 60
 // seconds the run ends with exit code 1 and a console line, having changed
-// nothing. Where the file system cannot lock at all the run goes on.
+// nothing. Where the lock cannot be taken at all the run goes on.
 Outcome WaitForNodeLock(RunContext& run);
 
 }  // namespace horax

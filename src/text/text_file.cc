@@ -12,11 +12,11 @@ constexpr std::uint64_t kEndMarkWindow = 128;
 
 }  // namespace
 
-TextReader::TextReader(FileSystem& files, FileHandle file)
-    : files_(&files), file_(file) {}
+TextReader::TextReader(FileSystem& files, FileHandle file, LineEnds ends)
+    : files_(&files), file_(file), ends_(ends) {}
 
-TextReader::TextReader(std::string_view text)
-    : buffer_(text), exhausted_(true) {}
+TextReader::TextReader(std::string_view text, LineEnds ends)
+    : ends_(ends), buffer_(text), exhausted_(true) {}
 
 bool TextReader::Fill() {
   if (pos_ < buffer_.size()) return true;
@@ -37,11 +37,17 @@ std::string TextReader::ReadLine() {
   std::string line;
   line_ended_ = false;
   while (Fill()) {
-    // Take the run of ordinary characters up to the next CR or Ctrl-Z.
+    // Take the run of ordinary characters up to the next line end or
+    // Ctrl-Z.
     const char* start = buffer_.data() + pos_;
     std::size_t left = buffer_.size() - pos_;
     std::size_t run = 0;
-    while (run < left && start[run] != '\r' && start[run] != kCtrlZ) ++run;
+    // An LF ends a line of its own only where any line end counts.
+    const char other_end = ends_ == LineEnds::kAny ? '\n' : '\r';
+    while (run < left && start[run] != '\r' && start[run] != other_end &&
+           start[run] != kCtrlZ) {
+      ++run;
+    }
     if (line.size() < kMaxText) {
       line.append(start, std::min(run, kMaxText - line.size()));
     }
@@ -49,8 +55,8 @@ std::string TextReader::ReadLine() {
     if (run == left) continue;  // the line goes on in the next block
     line_ended_ = true;
     if (buffer_[pos_] == kCtrlZ) break;
-    ++pos_;  // the CR
-    if (Fill() && buffer_[pos_] == '\n') ++pos_;
+    // A CR, and the LF behind it; or an LF alone.
+    if (buffer_[pos_++] == '\r' && Fill() && buffer_[pos_] == '\n') ++pos_;
     break;
   }
   return line;

@@ -644,23 +644,16 @@ bool IsNodeFile(const UsageNode& node, std::string_view name) {
   return false;
 }
 
+// The page before is replaced in one step: whoever opens the name meanwhile
+// finds the old page or the new one, never a part of one. The page's
+// directory may be written by others (a web server's): its temporary gets
+// a name of its own, so that two runs never share one and nothing planted
+// there is written through.
 DosError WritePage(FileSystem& files, const std::string& name,
                    const std::string& page) {
-  const std::string temporary = TemporaryNameFor(name);
-  ScopedFile file(files);
-  DosError error = files.Open(temporary, OpenMode::kCreate, file.out());
-  if (error == kOk) error = files.Write(file.get(), page);
-  if (error == kOk) error = files.Flush(file.get());
-  if (DosError closed = file.Close(); error == kOk) error = closed;
-  if (error == kOk) {
-    // The page before is replaced: whoever opens the name meanwhile finds
-    // the old page, no page, or the new one, never a part of one.
-    DosError erased = files.Erase(name);
-    if (erased != kOk && erased != kFileNotFound) error = erased;
-  }
-  if (error == kOk) error = files.Rename(temporary, name);
-  if (error != kOk) IgnoreError(files.Erase(temporary));
-  return error;
+  return WriteWholeFile(files, name, page, WholeFileMode::kReplace,
+                        TemporaryName::kUnique)
+      .error;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "usage/kept_reports.h"

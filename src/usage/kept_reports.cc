@@ -66,11 +66,6 @@ bool ParseRow(std::string_view line, TotalsRecord* row) {
 
 }  // namespace
 
-std::string KeptReportName(int year, int month) {
-  return "stat-" + Decimal(year) + "-" +
-         TwoDigits(static_cast<unsigned>(month)) + ".sta";
-}
-
 bool ParseReport(std::string_view name, std::string_view content,
                  std::vector<TotalsRecord>* rows,
                  std::vector<Finding>* findings) {

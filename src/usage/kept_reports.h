@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "accounting/statistics_report.h"
 #include "accounting/totals_record.h"
-#include "check/finding.h"
+#include "text/finding.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
@@ -23,9 +24,6 @@ struct KeptReport {
   std::string name;  // stat-YYYY-MM.sta
   std::vector<TotalsRecord> rows;
 };
-
-// The name the monthly job gives the report of a month.
-std::string KeptReportName(int year, int month);
 
 // Reads the reports of the twelve months before the month of `now`, and of
 // that month, oldest first; those missing are left out. A line that is no

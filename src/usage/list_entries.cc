@@ -14,7 +14,7 @@ ListFile ReadListFile(FileSystem& files, const std::string& name) {
   list.name = name;
   ScopedFile file(files);
   DosError error = files.Open(name, OpenMode::kReadOnly, file.out());
-  if (error == kFileNotFound || error == kPathNotFound) return list;
+  if (IsMissing(error)) return list;
   list.error = error;
   if (error != kOk) return list;
   list.exists = true;

@@ -75,7 +75,7 @@ PeriodStart FindPeriodStart(FileSystem& files, std::string_view log_file) {
   PeriodStart start;
   ScopedFile file(files);
   DosError error = files.Open(log_file, OpenMode::kReadOnly, file.out());
-  if (error == kFileNotFound || error == kPathNotFound) return start;
+  if (IsMissing(error)) return start;
   start.error = error;
   std::uint64_t size = 0;
   if (error == kOk) start.error = files.Size(file.get(), &size);

@@ -53,7 +53,7 @@ TotalsSnapshot TakeSnapshot(FileSystem& files, bool temporary_file) {
   TotalsSnapshot snapshot;
   ScopedFile file(files);
   DosError error = files.Open(kTotalsFileName, OpenMode::kReadOnly, file.out());
-  if (error == kFileNotFound || error == kPathNotFound) return snapshot;
+  if (IsMissing(error)) return snapshot;
   snapshot.error = error;
   if (error != kOk) return snapshot;
   snapshot.exists = true;

@@ -30,7 +30,7 @@
 
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "usage/usage_view.h"

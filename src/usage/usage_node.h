@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "config/control_file.h"
 #include "platform/file_system.h"
 #include "usage/list_entries.h"

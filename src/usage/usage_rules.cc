@@ -1,7 +1,7 @@
 // Replaying HORAX.LIM's state lines and keeping its limit rules.
 #include "usage/usage_rules.h"
 
-#include "check/node_text.h"
+#include "text/node_text.h"
 #include "platform/dos_name.h"
 #include "text/words.h"
 #include "usage/time_left.h"
@@ -82,7 +82,7 @@ std::string ListKey(std::string_view name) {
 
 UsageRules ReadUsageRules(FileSystem& files, const NodeAddress& own) {
   NodeText text = ReadNodeText(files, kRulesFileName);
-  if (text.error == kFileNotFound || text.error == kPathNotFound) {
+  if (IsMissing(text.error)) {
     UsageRules result;
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kWarning,

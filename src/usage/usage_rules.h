@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "address/mask.h"
-#include "check/finding.h"
+#include "text/finding.h"
 #include "limits/list_file.h"
 #include "limits/rule_file.h"
 #include "platform/file_system.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -217,6 +219,15 @@ TEST(UsageToolTest, ANodeLockHeldElsewhereEndsTheToolWithTwo) {
 }
 
 TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
+  // The node's files and the page, and nothing else (no temporary).
+  std::vector<std::string> with_page = Node().FileNames();
+  with_page.push_back("USAGE.HTM");
+  std::sort(with_page.begin(), with_page.end());
+  auto names = [](const FakeFileSystem& f) {
+    std::vector<std::string> n = f.FileNames();
+    std::sort(n.begin(), n.end());
+    return n;
+  };
   FakeFileSystem files = Node();
   files.SetFile("USAGE.HTM", "old page");
   FaultyFileSystem faulty(files);
@@ -225,14 +236,16 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(failed.code, kUsageFailed);
   EXPECT_EQ(failed.console,
             "The page cannot be written to USAGE.HTM (DOS error 5).\n");
-  EXPECT_FALSE(files.HasFile("USAGE.HTM"));  // the old one went first
-  EXPECT_FALSE(files.HasFile("USAGE.HT$"));
+  // The old page stays until the new one takes its place in one step; the
+  // temporary goes.
+  EXPECT_EQ(names(files), with_page);
+  EXPECT_EQ(files.GetFile("USAGE.HTM"), "old page");
 
   Result written = RunTool(files, {"--html", "USAGE.HTM"});
   EXPECT_EQ(written.code, kUsageShown);
   EXPECT_EQ(written.console, "Page written to USAGE.HTM.\n");
   EXPECT_TRUE(files.GetFile("USAGE.HTM").starts_with("<!DOCTYPE html>"));
-  EXPECT_FALSE(files.HasFile("USAGE.HT$"));
+  EXPECT_EQ(names(files), with_page);
 
   for (const char* name :
        {"horax.dat", "OVER.LST", "HORAX.LOG", "LIMITS.FLG", "HORAX.LIM"}) {

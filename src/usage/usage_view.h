@@ -12,7 +12,7 @@
 
 #include "accounting/totals_record.h"
 #include "address/mask.h"
-#include "check/finding.h"
+#include "text/finding.h"
 #include "usage/list_entries.h"
 #include "usage/rule_matcher.h"
 #include "usage/time_left.h"

@@ -121,6 +121,13 @@ sub ReadFile {
   return $content;
 }
 
+# The README and the Markdown documents of doc/, one after the other: the
+# manual shows the monthly job that the tests here run.
+sub Documents {
+  return join "\n", map { ReadFile($_) // '' }
+      "$source/README.md", sort glob("$source/doc/*.md");
+}
+
 sub WriteFile {
   my ($name, $content) = @_;
   open my $out, '>:raw', $name or die "$name: $!";
@@ -819,9 +826,9 @@ subtest 'the monthly job: no RESET unless the table and the log are kept' => sub
       ReadFile("$source/examples/binkd/horax.cron");
   my $cron = (split ' ', $line, 7)[6];
   $cron =~ s{\\%}{%}g;
-  my ($script) = (ReadFile("$source/README.md") // '') =~
+  my ($script) = Documents() =~
       /^```sh\n(#!\/bin\/sh\n# horax-month:.*?)^```$/ms;
-  ok(defined $script, "the README has the script horax-month") or return;
+  ok(defined $script, "the manual has the script horax-month") or return;
   WriteFile("$case/horax-month", $script);
   my %jobs = (
       'horax.cron' => sub {
@@ -937,8 +944,8 @@ subtest 'addresses over their limits are refused at their next login' => sub {
 
   # The monthly job of examples/binkd/horax.cron starts a new month.
   my ($line) = grep { /^[^#\s]/ } split /\n/, ReadFile("$source/examples/binkd/horax.cron");
-  like(ReadFile("$source/README.md"), qr/^\Q$line\E$/m,
-       'the README shows the cron line of horax.cron');
+  like(Documents(), qr/^\Q$line\E$/m,
+       'the manual shows the cron line of horax.cron');
   my $command = (split ' ', $line, 7)[6];
   $command =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
   $command =~ s{\\%}{%}g;

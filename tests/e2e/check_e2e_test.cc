@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_file_system.h"
 #include "support/bytes.h"
 #include "support/node_dir.h"
 
@@ -42,13 +43,16 @@ RunResult Check(const NodeDir& node, std::vector<std::string> args) {
   return RunProcess(node.path(), args);
 }
 
-// Every file below the node directory by its path there, with its bytes.
+// Every file below the node directory by its path there, with its bytes;
+// the node lock's file aside, which every program that takes the lock
+// leaves behind.
 std::map<std::string, std::string> Snapshot(const NodeDir& node) {
   std::map<std::string, std::string> files;
   for (const auto& e :
        std::filesystem::recursive_directory_iterator(node.path())) {
     std::string name =
         std::filesystem::relative(e.path(), node.path()).generic_string();
+    if (name == kNodeLockFileName) continue;
     files[name] =
         e.is_directory() ? "<directory>" : FileText(e.path().string());
   }

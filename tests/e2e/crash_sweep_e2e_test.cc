@@ -22,12 +22,13 @@
 namespace horax {
 namespace {
 
-// Only the node's own files, and the temporaries of the lists and the flag
-// that a killed run may leave behind, are in the directory.
+// Only the node's own files, and the temporaries of the lists, the flag and
+// the report that a killed run may leave behind, are in the directory.
 void CheckNames(const NodeDir& node, const std::string& what) {
   for (const std::string& name : node.List()) {
     bool known = name == "HORAX.STA" || name == "LIMITS.FLG" ||
                  name == "NEG.LS$" || name == "LIMITS.FL$" ||
+                 name == "HORAX.ST$" ||
                  SweepFiles("").count(name) != 0;
     EXPECT_TRUE(known) << what << ": " << name;
   }

@@ -1,5 +1,7 @@
 // STAT runs: the report HORAX.STA, its failures and the files it leaves.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,20 +124,35 @@ TEST(StatE2eTest, ReportThatCannotBeCreated) {
   EXPECT_EQ(node.List(), (std::vector<std::string>{"HORAX.DAT", "HORAX.STA"}));
 }
 
-TEST(StatE2eTest, ReportOnAFullDiskIsAnError) {
+// The report is written beside its name and takes its place: a link
+// under the name, to a device or to another file, is replaced itself and
+// never written through.
+TEST(StatE2eTest, ALinkAtTheReportIsReplacedNotWrittenThrough) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has neither a full device nor symbolic links for "
-                  "everyone; FailuresAfterBothFilesWereOpenedEndWithOne "
-                  "covers the write";
+  GTEST_SKIP() << "Windows has no symbolic links for everyone; the Windows "
+                  "file layer's own tests replace what stands at a name";
 #else
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  NodeDir node;
-  node.Write("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 60, 0, 60}}));
-  ASSERT_EQ(symlink("/dev/full", node.PathOf("HORAX.STA").c_str()), 0);
-  RunResult r = node.RunBinary({"STAT"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(WithoutBanner(r.console),
-            "Creating statistics.\nError writing HORAX.STA\n");
+  for (const std::string target : {"/dev/full", "ELSEWHERE"}) {
+    NodeDir node;
+    NodeDir elsewhere;
+    elsewhere.Write("ELSEWHERE", "not HORAX's");
+    node.Write("HORAX.DAT", TotalsBytes({{{1, 2, 3, 0}, 60, 0, 60}}));
+    const std::string path =
+        target == "ELSEWHERE" ? elsewhere.PathOf(target) : target;
+    ASSERT_EQ(symlink(path.c_str(), node.PathOf("HORAX.STA").c_str()), 0);
+    RunResult r = node.RunBinary({"STAT"});
+    EXPECT_EQ(r.exit_code, 0) << target;
+    EXPECT_EQ(WithoutBanner(r.console), "Creating statistics.\n") << target;
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(node.PathOf("HORAX.STA"))))
+        << target;
+    EXPECT_NE(node.Read("HORAX.STA").find("1:2/3.0"), std::string::npos)
+        << target;
+    EXPECT_EQ(elsewhere.Read("ELSEWHERE"), "not HORAX's") << target;
+    EXPECT_EQ(node.List(),
+              (std::vector<std::string>{"HORAX.DAT", "HORAX.STA"}))
+        << target;
+  }
 #endif
 }
 
@@ -148,10 +165,13 @@ struct FaultCase {
 
 TEST(StatE2eTest, FailuresAfterBothFilesWereOpenedEndWithOne) {
   const FaultCase cases[] = {
-      {"write of the report", FileOp::kWrite, "HORAX.STA",
+      // Written beside it, as HORAX.ST$, and renamed.
+      {"write of the report", FileOp::kWrite, "HORAX.ST$",
        "Error writing HORAX.STA"},
-      {"close of the report", FileOp::kClose, "HORAX.STA",
+      {"close of the report", FileOp::kClose, "HORAX.ST$",
        "Error writing HORAX.STA"},
+      {"its rename", FileOp::kRename, "HORAX.STA",
+       "Error creating HORAX.STA to create stat."},
       {"read of the totals", FileOp::kRead, "HORAX.DAT",
        "Error reading HORAX.DAT"},
   };

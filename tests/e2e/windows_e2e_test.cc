@@ -1,5 +1,5 @@
-// The Windows programs in what only Windows has: the node lock as a named
-// mutex between processes, a batch file run by cmd.exe as a mailer runs it,
+// The Windows programs in what only Windows has: the node lock as a file
+// that one process at a time holds open, a batch file run by cmd.exe as a mailer runs it,
 // drive letters and the NUL device in HORAX.CTL.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -40,8 +40,8 @@ TEST(WindowsE2eTest, ARunWaitsWhileAnotherHoldsTheNode) {
   EXPECT_TRUE(node.Exists("HORAX.STA"));
 }
 
-// A run killed while it holds the lock leaves an abandoned mutex, which the
-// next run takes.
+// A run killed while it holds the lock leaves it free: Windows closes, and
+// so deletes, the lock's file of a process that ends.
 TEST(WindowsE2eTest, ARunKilledWhileHoldingTheNodeLeavesItFree) {
   NodeDir node;
   node.Write("HORAX.CTL", "");

@@ -21,16 +21,30 @@ for f in bin/horax bin/horax-session bin/horax-gate bin/horax-check \
   bin/horax-usage; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-cmp -s "$source_dir/doc/horax.1" "$prefix/share/man/man1/horax.1" ||
-  fail "share/man/man1/horax.1 is not the manual page"
-cmp -s "$source_dir/doc/horax-session.1" "$prefix/share/man/man1/horax-session.1" ||
-  fail "share/man/man1/horax-session.1 does not lead to horax(1)"
-cmp -s "$source_dir/doc/horax-gate.1" "$prefix/share/man/man1/horax-gate.1" ||
-  fail "share/man/man1/horax-gate.1 is not the manual page of horax-gate"
-cmp -s "$source_dir/doc/horax-check.1" "$prefix/share/man/man1/horax-check.1" ||
-  fail "share/man/man1/horax-check.1 is not the manual page of horax-check"
-cmp -s "$source_dir/doc/horax-usage.1" "$prefix/share/man/man1/horax-usage.1" ||
-  fail "share/man/man1/horax-usage.1 is not the manual page of horax-usage"
+# Every program's manual page, as it is written, each a page of its own
+# (none a mere ".so" to another).
+for page in "$source_dir"/doc/*.1; do
+  name=${page##*/}
+  cmp -s "$page" "$prefix/share/man/man1/$name" ||
+    fail "share/man/man1/$name is not the manual page doc/$name"
+  if grep -q '^\.so ' "$page"; then
+    fail "doc/$name only points to another page"
+  fi
+done
+# The documents: the README and the Markdown documents of doc/, laid out as
+# in the sources so that their links hold, and nothing else in doc/.
+cmp -s "$source_dir/README.md" "$prefix/share/doc/horax/README.md" ||
+  fail "share/doc/horax/README.md is not the README"
+for document in "$source_dir"/doc/*.md; do
+  name=${document##*/}
+  cmp -s "$document" "$prefix/share/doc/horax/doc/$name" ||
+    fail "share/doc/horax/doc/$name is not doc/$name"
+done
+[ "$(cd "$source_dir/doc" && ls -- *.md)" = \
+  "$(cd "$prefix/share/doc/horax/doc" && ls)" ] ||
+  fail "share/doc/horax/doc/ holds: $(ls "$prefix/share/doc/horax/doc")"
+[ -f "$prefix/share/doc/horax/doc/manual.md" ] ||
+  fail "share/doc/horax/doc/manual.md, the manual, is not installed"
 for f in HORAX.CTL HORAX.LIM; do
   cmp -s "$source_dir/examples/node/$f" \
     "$prefix/share/doc/horax/examples/node/$f" ||
@@ -46,8 +60,6 @@ cmp -s "$source_dir/examples/binkd/horax.pl" "$prefix/share/horax/binkd/horax.pl
 grep -q "^perl-hooks /usr/share/horax/binkd/horax.pl\$" \
   "$prefix/share/doc/horax/examples/binkd/horax.inc" ||
   fail "horax.inc does not load the hook from where the package puts it"
-cmp -s "$source_dir/README.md" "$prefix/share/doc/horax/README.md" ||
-  fail "share/doc/horax/README.md is not the README"
 
 # The installed horax: help ends with 5.
 code=0
@@ -90,8 +102,8 @@ out=$(cd "$node" && "$prefix/bin/horax-usage" --tsv 2:5020/1000 |
 
 # The manual pages are valid roff for man.
 if command -v groff >/dev/null 2>&1; then
-  for page in horax.1 horax-gate.1 horax-check.1 horax-usage.1; do
-    warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page" 2>&1)
+  for page in "$prefix"/share/man/man1/*.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
   done
 fi

@@ -7,8 +7,8 @@
 # - lintian finds no error and no warning, and none of its hints that a
 #   program is not linked or stripped as Debian builds programs;
 # - it holds what make install of BUILD_DIR installs, under /usr, with the
-#   manual pages compressed (gzip -9n), plus the copyright file, the
-#   changelog and the lintian overrides;
+#   manual pages compressed (gzip -9n), the documents among them, plus the
+#   copyright file, the changelog and the lintian overrides;
 # - it installs into a dpkg database of its own (under a temporary root, with
 #   this machine's entries of the packages it depends on), its programs run,
 #   and it is removed again without a trace. The machine's own dpkg database
@@ -94,6 +94,13 @@ diff "$work/expected.txt" "$work/packed.txt" >"$work/diff.txt" ||
   fail "the package's files differ from make install's" \
     "(<: only make install's, >: only the package's):
 $(cat "$work/diff.txt")"
+
+# The documents, as make install lays them out: the README and the
+# Markdown documents of doc/, the manual among them.
+for document in "$source_dir/README.md" "$source_dir"/doc/*.md; do
+  file=share/doc/horax/${document#"$source_dir"/}
+  grep -qx "$file" "$work/packed.txt" || fail "the package lacks $file"
+done
 
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"

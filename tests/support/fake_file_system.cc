@@ -10,7 +10,8 @@ namespace horax {
 FakeFiles::FakeFiles(const FakeFiles& other)
     : directories_(other.directories_),
       lock_held_elsewhere_(other.lock_held_elsewhere_),
-      node_locked_(other.node_locked_) {
+      node_locked_(other.node_locked_),
+      foreign_node_owner_(other.foreign_node_owner_) {
   for (const auto& [key, entry] : other.files_) {
     files_.emplace(
         key, Entry{entry.name, std::make_shared<MemoryFile>(*entry.memory)});
@@ -66,8 +67,6 @@ DosError FakeFiles::Open(const std::string& name, OpenMode mode, File* file) {
     it = files_.emplace(key, Entry{name, std::make_shared<MemoryFile>()}).first;
   } else if (mode == OpenMode::kCreateNew) {
     return kFileExists;
-  } else if (mode == OpenMode::kCreate) {
-    it->second.memory->bytes.clear();
   }
   *file = File{it->second.memory, 0};
   ++open_files_;
@@ -122,14 +121,35 @@ DosError FakeFiles::Erase(const std::string& name) {
   return files_.erase(key) == 0 ? kFileNotFound : kOk;
 }
 
+DosError FakeFiles::Identify(const std::string& name,
+                             FileIdentity* identity) {
+  const std::string key = DosNameKey(WithoutCurrentDirectory(name));
+  if (DosError e = CheckPath(key); e != kOk && e != kAccessDenied) return e;
+  *identity = FileIdentity{files_.count(key) != 0, 0, 0, key};
+  return kOk;
+}
+
 DosError FakeFiles::Rename(const std::string& from, const std::string& to) {
+  return Move(from, to, false);
+}
+
+DosError FakeFiles::Replace(const std::string& from, const std::string& to) {
+  return Move(from, to, true);
+}
+
+DosError FakeFiles::Move(const std::string& from, const std::string& to,
+                         bool replace) {
   const std::string from_key = DosNameKey(from);
   const std::string to_key = DosNameKey(to);
   if (DosError e = CheckPath(from_key); e != kOk) return e;
   if (DosError e = CheckPath(to_key); e != kOk) return e;
   auto it = files_.find(from_key);
   if (it == files_.end()) return kFileNotFound;
-  if (files_.count(to_key) != 0) return kFileExists;
+  if (from_key == to_key) return replace ? kOk : kFileExists;
+  if (files_.count(to_key) != 0) {
+    if (!replace) return kFileExists;
+    files_.erase(to_key);
+  }
   Entry entry{to, std::move(it->second.memory)};
   files_.erase(it);
   files_.emplace(to_key, std::move(entry));

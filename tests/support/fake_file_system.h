@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_layer.h"
@@ -38,6 +39,11 @@ class FakeFiles {
   int temporaries_made() const { return temporaries_made_; }
   int temporaries_open() const { return temporaries_open_; }
   void set_lock_held_elsewhere(bool held) { lock_held_elsewhere_ = held; }
+  // As if the program ran as root in a node directory of `owner`.
+  void set_foreign_node_owner(std::string owner) {
+    foreign_node_owner_ = std::move(owner);
+  }
+  std::string ForeignNodeOwner() const { return foreign_node_owner_; }
   bool node_locked() const { return node_locked_; }
 
  protected:
@@ -56,6 +62,9 @@ class FakeFiles {
   DosError Close(File&);
   DosError Erase(const std::string& name);
   DosError Rename(const std::string& from, const std::string& to);
+  DosError Replace(const std::string& from, const std::string& to);
+  // Names tell files apart here: a file is its key.
+  DosError Identify(const std::string& name, FileIdentity* identity);
   DosError OpenTemporary(File* file);
   DosError TryLockNode();
   void UnlockNode() { node_locked_ = false; }
@@ -68,6 +77,7 @@ class FakeFiles {
   // kFileNotFound for an empty name, kAccessDenied for a directory,
   // kPathNotFound when the directory of the name is missing.
   DosError CheckPath(const std::string& key) const;
+  DosError Move(const std::string& from, const std::string& to, bool replace);
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
@@ -76,6 +86,7 @@ class FakeFiles {
   int temporaries_open_ = 0;
   bool lock_held_elsewhere_ = false;
   bool node_locked_ = false;
+  std::string foreign_node_owner_;
 };
 
 using FakeFileSystem = FileLayer<FakeFiles>;

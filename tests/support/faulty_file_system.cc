@@ -99,6 +99,12 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   return base_.Rename(from, to);
 }
 
+// A replacing rename is a rename to the faults: both give a name.
+DosError FaultyFileSystem::Replace(std::string_view from, std::string_view to) {
+  if (DosError e = Check(FileOp::kRename, DosNameKey(to)); e != kOk) return e;
+  return base_.Replace(from, to);
+}
+
 DosError FaultyFileSystem::OpenTemporary(FileHandle* file) {
   *file = kNoFile;
   const std::string key = DosNameKey(kTemporaryFileName);

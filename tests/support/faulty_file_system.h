@@ -21,7 +21,7 @@ enum class FileOp {
   kClose,
   kErase,
   kFlush,
-  kRename,
+  kRename,  // Rename and Replace
   kOpenTemporary
 };
 
@@ -61,9 +61,20 @@ class FaultyFileSystem : public FileSystem {
   DosError Erase(std::string_view name) override;
   DosError Flush(FileHandle file) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError Replace(std::string_view from, std::string_view to) override;
   DosError OpenTemporary(FileHandle* file) override;
+  // Looking a name up is no operation on a file: never failed, not counted.
+  DosError Identify(std::string_view name, FileIdentity* identity) override {
+    return base_.Identify(name, identity);
+  }
   DosError TryLockNode() override { return base_.TryLockNode(); }
   void UnlockNode() override { base_.UnlockNode(); }
+  std::string ErrorText(DosError error) const override {
+    return base_.ErrorText(error);
+  }
+  std::string ForeignNodeOwner() const override {
+    return base_.ForeignNodeOwner();
+  }
 
  private:
   struct Fault {

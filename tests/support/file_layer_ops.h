@@ -19,15 +19,13 @@ inline const char* ModeName(OpenMode mode) {
       return "open-or-create";
     case OpenMode::kCreateNew:
       return "create-new";
-    case OpenMode::kCreate:
-      return "create";
   }
   return "?";
 }
 
 inline constexpr OpenMode kAllModes[] = {
     OpenMode::kReadOnly, OpenMode::kReadWrite, OpenMode::kOpenOrCreate,
-    OpenMode::kCreateNew, OpenMode::kCreate};
+    OpenMode::kCreateNew};
 
 // The whole content of `name` (up to 4 KB) read through the file layer, or
 // "<error N>".

@@ -65,7 +65,8 @@ void NodeDir::Remove(const std::string& name) const {
 std::vector<std::string> NodeDir::List() const {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(path_)) {
-    names.push_back(e.path().filename().string());
+    std::string name = e.path().filename().string();
+    if (name != kNodeLockFileName) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -31,7 +31,8 @@ class NodeDir {
   bool Exists(const std::string& name) const;
   void MakeDir(const std::string& name) const;
   void Remove(const std::string& name) const;
-  // The names in the directory, sorted.
+  // The names in the directory, sorted; the node lock's file aside, which
+  // any run that took the lock leaves behind.
   std::vector<std::string> List() const;
 
   // Runs HORAX in process on this directory through `files` (a real file

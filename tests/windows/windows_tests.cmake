@@ -17,7 +17,7 @@ add_test(NAME console-wine
 set_tests_properties(console-wine PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME package-wine
   COMMAND sh ${HORAX_WINE_SCRIPTS}/package_test.sh ${CMAKE_COMMAND}
-          ${CMAKE_BINARY_DIR} ${HORAX_WINDOWS_ZIP})
+          ${CMAKE_BINARY_DIR} ${HORAX_WINDOWS_ZIP} ${CMAKE_SOURCE_DIR})
 
 get_property(HORAX_WINE_TESTS DIRECTORY PROPERTY TESTS)
 add_test(NAME wine-start

@@ -1,14 +1,14 @@
 // A text file of the node read twice: as HORAX reads it, line by line with
 // its own reader, and as its bytes stand, for what the reader passes over
 // without a word (line ends, long lines, text behind a Ctrl-Z).
-#ifndef HORAX_CHECK_NODE_TEXT_H_
-#define HORAX_CHECK_NODE_TEXT_H_
+#ifndef HORAX_TEXT_NODE_TEXT_H_
+#define HORAX_TEXT_NODE_TEXT_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "check/finding.h"
+#include "text/finding.h"
 #include "platform/file_system.h"
 
 namespace horax {
@@ -39,4 +39,4 @@ void KeepLineEndsAndErrors(std::vector<Finding>& findings);
 
 }  // namespace horax
 
-#endif  // HORAX_CHECK_NODE_TEXT_H_
+#endif  // HORAX_TEXT_NODE_TEXT_H_

@@ -1,5 +1,5 @@
 // Reading a node's text file as HORAX does, and looking at its bytes.
-#include "check/node_text.h"
+#include "text/node_text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
-// A finding of horax-check: a file, a line, how grave, and what is wrong,
-// told as a compiler tells its warnings.
-#ifndef HORAX_CHECK_FINDING_H_
-#define HORAX_CHECK_FINDING_H_
+// A finding about a file of the node: a file, a line, how grave, and what
+// is wrong, told as a compiler tells its warnings. The tools that read the
+// node (horax-check, horax-usage) report what they find so.
+#ifndef HORAX_TEXT_FINDING_H_
+#define HORAX_TEXT_FINDING_H_
 
 #include <string>
 #include <string_view>
@@ -42,4 +43,4 @@ inline Severity Gravest(const std::vector<Finding>& findings) {
 
 }  // namespace horax
 
-#endif  // HORAX_CHECK_FINDING_H_
+#endif  // HORAX_TEXT_FINDING_H_
