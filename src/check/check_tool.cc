@@ -97,7 +97,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args,
       options->mailer_history = *value;
     } else {
       // Separated by commas, as the binkd hook's horax-lists.
-      std::string_view rest = value == nullptr ? "" : *value;
+      std::string_view rest =
+          value == nullptr ? std::string_view() : std::string_view(*value);
       while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view name = rest.substr(0, comma);

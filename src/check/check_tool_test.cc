@@ -156,6 +156,34 @@ TEST(CheckToolTest, ExitCodeOfTheGravestFinding) {
       << r.console;
 }
 
+// The files a mailer writes and enforces, given in any order.
+TEST(CheckToolTest, WhatAMailerWritesAndEnforces) {
+  FakeFileSystem files = Node();
+  ToolResult r = RunTool(files, {"--lists", "over.lst,,OVER.LST", "--history",
+                                 "T-HIST.$01", "--task", "1"});
+  EXPECT_EQ(r.code, kCheckErrors) << r.console;  // no T-HIST.$01 yet
+  EXPECT_EQ(r.console.find(": error: no LIST"), std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find("the mailer writes"), std::string::npos)
+      << r.console;
+  r = RunTool(files, {"--history", "HIST\\T-HIST.$01", "--lists",
+                      "BAN.LST,OVER.LST,HORAX.LST"});
+  EXPECT_EQ(r.code, kCheckErrors);
+  EXPECT_NE(
+      r.console.find(
+          "\nBAN.LST: error: no LIST or !LIST line of HORAX.LIM names this "
+          "list: horax-gate does not read it, refuses nobody by it and ends "
+          "with exit code 2 at every login\nHORAX.LST: error: no LIST or "
+          "!LIST line of HORAX.LIM names this list: horax-gate does not read "
+          "it, refuses nobody by it and ends with exit code 2 at every "
+          "login\nHIST\\T-HIST.$01: error: the mailer writes its sessions "
+          "here, but horax 1 reads T-HIST.$01 (SYSPATH of HORAX.CTL): no "
+          "session written here is accounted, and every run of horax 1 "
+          "accounts what T-HIST.$01 holds instead\n3 errors, 0 warnings, 1 "
+          "note\n"),
+      std::string::npos)
+      << r.console;
+}
+
 TEST(CheckToolTest, DryRun) {
   FakeFileSystem files = Node();
   ToolResult r = RunTool(files, {"--session", "2:5020/1000", "3100", "in"});
