@@ -285,6 +285,11 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {{"HORAX.LIM", 4, kWarning,
          "N.LST is named as a plain list on line 3 and as a negated list on "
          "line 4"}}},
+      {"a plain and a negated list at once, by two names of one file",
+       {.rules = Rules({"LIST N.LST", "!LIST ./n.lst"})},
+       {{"HORAX.LIM", 4, kWarning,
+         "N.LST is named as a plain list on line 3 and as a negated list on "
+         "line 4"}}},
       {"a negated list without All",
        {.rules = Rules({"", "!LIST NEG.LST"}),
         .files = {{"NEG.LST", Dos({"Everybody", " !1:2/3.0"})}}},

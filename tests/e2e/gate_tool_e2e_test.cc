@@ -12,6 +12,7 @@
 #include "platform/native.h"
 #include "support/bytes.h"
 #include "support/node_dir.h"
+#include "support/system_words.h"
 
 namespace horax {
 namespace {
@@ -85,7 +86,12 @@ TEST(GateToolE2eTest, RefusesWhatHoraxPutsOnItsLists) {
   node.Remove("HORAX.CTL");
   r = Gate(node, {"OVER.LST", "--", "2:5020/1000.1"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.console, "Cannot read HORAX.CTL: No such file or directory.\n");
+  const std::string words =
+      WordsForOpening(node.path(), "HORAX.CTL", OpenMode::kReadOnly);
+#ifndef _WIN32
+  EXPECT_EQ(words, "No such file or directory");
+#endif
+  EXPECT_EQ(r.console, "Cannot read HORAX.CTL: " + words + ".\n");
 }
 
 // A list is the file its name opens: a negated list named to the gate as

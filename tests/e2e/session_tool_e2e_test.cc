@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/node_dir.h"
 #include "support/session_usage.h"
+#include "support/system_words.h"
 
 namespace horax {
 namespace {
@@ -172,15 +173,23 @@ TEST(SessionToolE2eTest, RefusesWhatIsNoHistoryFileAndLeavesItAlone) {
 TEST(SessionToolE2eTest, FilesThatCannotBeWrittenEndWithOne) {
   NodeDir node;
   node.MakeDir("TMAIL");
+  // The system's own words, as it says them for the same failure.
+  auto words = [&](const std::string& name) {
+    return WordsForOpening(node.path(), name, OpenMode::kOpenOrCreate);
+  };
+#ifndef _WIN32
+  EXPECT_EQ(words("NODIR/T-HIST.$01"), "No such file or directory");
+  EXPECT_EQ(words("TMAIL"), "Is a directory");
+#endif
   struct Case {
     std::string file;
     std::string console;
   };
   const Case cases[] = {
       {"NODIR/T-HIST.$01",
-       "Error opening NODIR/T-HIST.$01: No such file or directory.\n"},
-#ifndef _WIN32  // Windows has no full device, and other words
-      {"TMAIL", "Error opening TMAIL: Is a directory.\n"},
+       "Error opening NODIR/T-HIST.$01: " + words("NODIR/T-HIST.$01") + ".\n"},
+      {"TMAIL", "Error opening TMAIL: " + words("TMAIL") + ".\n"},
+#ifndef _WIN32  // Windows has no full device
       {"/dev/full",
        "Error writing /dev/full: No space left on device; the file is left "
        "as it was.\n"},
