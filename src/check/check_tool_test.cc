@@ -45,7 +45,8 @@ class ColourConsole : public RecordingConsole {
   }
 };
 
-ToolResult RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
+ToolResult RunTool(FakeFileSystem& files,
+                   const std::vector<std::string>& args) {
   return RunToolOn(RunCheckTool, files, args);
 }
 

@@ -7,9 +7,9 @@
 
 #include "check/name_probe.h"
 #include "check/quoted.h"
-#include "text/node_text.h"
 #include "history/history_file.h"
 #include "run/run_start.h"
+#include "text/node_text.h"
 #include "text/words.h"
 
 namespace horax {

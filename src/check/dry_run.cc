@@ -7,13 +7,13 @@
 #include "accounting/totals_reader.h"
 #include "check/name_probe.h"
 #include "platform/dos_name.h"
-#include "text/node_text.h"
 #include "platform/file_content.h"
 #include "platform/memory_console.h"
 #include "platform/overlay_file_system.h"
 #include "platform/platform.h"
 #include "run/run_start.h"
 #include "runtime/run_context.h"
+#include "text/node_text.h"
 #include "text/text_file.h"
 
 namespace horax {
@@ -92,8 +92,7 @@ void NumberAsEditorDoes(FileSystem& files, std::vector<RuleTrace>& trace) {
 
 // What the walk changed in the overlay, against the node's `files`, as
 // lines added to lists and what became of the flag file.
-void TellChanges(FileSystem& files, OverlayFileSystem& overlay,
-                 DryRun& dry) {
+void TellChanges(FileSystem& files, OverlayFileSystem& overlay, DryRun& dry) {
   const std::string totals_key = DosNameKey(kTotalsFileName);
   const std::string log_key = DosNameKey(dry.settings.log_file);
   const std::string& flag = dry.settings.flag_file;

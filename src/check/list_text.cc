@@ -40,9 +40,9 @@ ListText ListTextOf(std::string_view name, std::string_view content) {
   if (bare_lf > 0) {
     warn(first_bare_lf,
          "this line ends in LF without CR" +
-             (bare_lf == 1 ? std::string()
-                           : " (as do " + Decimal(bare_lf - 1) +
-                                 " more lines)") +
+             (bare_lf == 1
+                  ? std::string()
+                  : " (as do " + Decimal(bare_lf - 1) + " more lines)") +
              ": horax-gate reads it as a line, but horax, looking for an "
              "entry before it adds one, reads it and the next line as one and "
              "may add the entry again; convert the file with unix2dos");

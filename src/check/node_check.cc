@@ -116,7 +116,8 @@ void CheckFlagAgainstLists(FileSystem& files, ControlCheck& control,
 
 // The lists a mailer enforces, found among HORAX.LIM's as horax-gate finds
 // them; a HORAX.LIM that cannot be read was told already.
-void CheckEnforcedLists(FileSystem& files, const std::vector<std::string>& lists,
+void CheckEnforcedLists(FileSystem& files,
+                        const std::vector<std::string>& lists,
                         std::vector<Finding>& findings) {
   std::vector<ListForm> forms;
   if (lists.empty() || ReadListForms(files, lists, &forms) != kOk) return;

@@ -383,7 +383,7 @@ class RulesChecker {
   bool some_accounted_ = false;  // a rule above accounts some sessions
   int limit_rules_ = 0;
   std::vector<MaskList> selecting_;  // of the rules that account some
-  std::vector<Naming> named_;    // of result_.lists, in their order
+  std::vector<Naming> named_;        // of result_.lists, in their order
   std::vector<ListForm> forms_;  // of result_.lists, in their order
 };
 

@@ -63,8 +63,8 @@ GateFiles ReadGateFiles(FileSystem& files,
   for (std::size_t i = 0; i < lists.size(); ++i) {
     if (!read.forms[i].named) continue;
     if (DosError e = ReadListFilter(files, lists[i], read.forms[i],
-                                    read.settings.own_address,
-                                    ended_lines_only, &read.filters[i]);
+                                    read.settings.own_address, ended_lines_only,
+                                    &read.filters[i]);
         e != kOk) {
       return cannot_read(lists[i], e);
     }

@@ -95,8 +95,8 @@ int Append(FileSystem& files, Console& console, const std::string& file,
 
 // What --account is asked to do.
 struct Accounting {
-  std::string task;                // as typed, for the run of horax
-  std::uint32_t task_number = 0;   // 0 to 255
+  std::string task;                 // as typed, for the run of horax
+  std::uint32_t task_number = 0;    // 0 to 255
   std::optional<std::string> file;  // the FILE given, to be horax's own
 };
 

@@ -67,8 +67,7 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
       {{"--account", "1", "F", "2:5020/1000", "900"}, "Bad ADDRESS: F"},
       {{"--account", "1", " ", "2:5020/1000", "900", "in"}, "No FILE given."},
       {{"--account", "-1", "2:5020/1000", "900", "in"}, "Bad TASK: -1"},
-      {{"--account", "256", "F", "2:5020/1000", "900", "in"},
-       "Bad TASK: 256"},
+      {{"--account", "256", "F", "2:5020/1000", "900", "in"}, "Bad TASK: 256"},
       {{"--account", "RESET", "F", "2:5020/1000", "900", "in"},
        "Bad TASK: RESET"},
       {{"--account", "1", "F", "2:5020/1000", "900", "both"},
@@ -220,8 +219,8 @@ TEST(SessionToolTest, AccountTakesOnlyTheHistoryFileHoraxReads) {
   for (const Case& c : cases) {
     FakeFileSystem files = node;
     const std::vector<std::string> names = files.FileNames();
-    ToolResult r = RunTool(
-        files, {"--account", "1", c.file, "2:5020/1000", "900", "in"});
+    ToolResult r =
+        RunTool(files, {"--account", "1", c.file, "2:5020/1000", "900", "in"});
     if (c.taken) {
       EXPECT_EQ(r.code, 0) << c.file << "\n" << r.console;
       EXPECT_TRUE(r.console.starts_with(
@@ -259,8 +258,7 @@ TEST(SessionToolTest, RootInAnotherUsersNodeWritesNothing) {
     files.set_foreign_node_owner("ftn");
     ToolResult r = RunTool(files, args);
     EXPECT_EQ(r.code, kSessionToolFileError);
-    EXPECT_EQ(r.console,
-              ForeignNodeLine("ftn", "horax-session", args) + "\n");
+    EXPECT_EQ(r.console, ForeignNodeLine("ftn", "horax-session", args) + "\n");
     EXPECT_EQ(files.FileNames(),
               (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM"}));
   }

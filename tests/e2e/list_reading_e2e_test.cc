@@ -50,8 +50,9 @@ GeneratedList MakeList(unsigned seed) {
   }
   list.rules = std::string(list.negated ? "!LIST" : "LIST") + " OVER.LST\r\n";
   for (const std::string& prefix : prefixes) {
-    list.rules += (prefix.empty() ? std::string("PREFIX") : "PREFIX " + prefix) +
-                  "\r\nLIMITALL ALL 60\r\n";
+    list.rules +=
+        (prefix.empty() ? std::string("PREFIX") : "PREFIX " + prefix) +
+        "\r\nLIMITALL ALL 60\r\n";
   }
 
   const std::vector<std::string> kEnds = {"\r\n", "\r\n", "\n", "\r"};
@@ -140,8 +141,8 @@ TEST(ListReadingE2eTest, CheckAndGateAgreeOnEveryLineOfGeneratedLists) {
     files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
     files.SetFile("HORAX.LIM", list.rules);
     files.SetFile("OVER.LST", list.content);
-    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + list.rules +
-                 "---\n" + list.content);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + list.rules + "---\n" +
+                 list.content);
 
     FixedClock clock;
     CheckOptions options;
@@ -165,7 +166,8 @@ TEST(ListReadingE2eTest, CheckAndGateAgreeOnEveryLineOfGeneratedLists) {
       if (node == 0) continue;
       const bool entry = read_as_entry[line] && line < unread_from;
       const std::string address = "2:5020/" + std::to_string(node);
-      ToolResult gate = RunToolOn(RunGateTool, files, {"OVER.LST", "--", address});
+      ToolResult gate =
+          RunToolOn(RunGateTool, files, {"OVER.LST", "--", address});
       EXPECT_EQ(gate.code, entry ? kGateRefused : kGateLetIn)
           << "line " << line << ": " << address << "\n"
           << gate.console;

@@ -97,21 +97,23 @@ TEST(SessionToolE2eTest, AccountIsAppendThenHorax) {
 TEST(SessionToolE2eTest, AccountWritesTheFileHoraxAccountsFrom) {
   NodeDir node;
   node.MakeDir("hist");
-  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0",
-                               "SYSPATH " + node.PathOf("hist")}));
+  node.Write("HORAX.CTL",
+             Dos({"ADDRESS 2:5020/1234.0", "SYSPATH " + node.PathOf("hist")}));
   node.Write("HORAX.LIM", Dos({"LIMITALL ALL 100000"}));
   // An old session of 2:5030/7 in the file horax reads.
-  const std::string old = HistoryBytes({Record({2, 5030, 7, 0}, 600, kFlagInbound)});
+  const std::string old =
+      HistoryBytes({Record({2, 5030, 7, 0}, 600, kFlagInbound)});
   node.Write("hist/T-HIST.$01", old);
   const std::string horax_file = node.PathOf("hist") + "\\T-HIST.$01";
 
   // The hook's old call, with the node directory's file: refused.
-  RunResult r = RunSession(node, {"--account", "1", "T-HIST.$01",
-                                  "2:5020/1000", "300", "in"});
+  RunResult r = RunSession(
+      node, {"--account", "1", "T-HIST.$01", "2:5020/1000", "300", "in"});
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.console, "T-HIST.$01 is not the history file that horax 1 "
-                       "reads: that is " + horax_file +
-                           " (SYSPATH of HORAX.CTL); nothing was written.\n");
+  EXPECT_EQ(r.console,
+            "T-HIST.$01 is not the history file that horax 1 "
+            "reads: that is " +
+                horax_file + " (SYSPATH of HORAX.CTL); nothing was written.\n");
   EXPECT_FALSE(node.Exists("T-HIST.$01"));
   EXPECT_FALSE(node.Exists("HORAX.DAT"));
 

@@ -34,8 +34,8 @@ inline ToolResult RunToolOn(ToolMain tool, const FakeFileSystem& node,
   RecordingConsole console;
   FixedClock fixed;
   ToolResult result;
-  result.code = tool(
-      args, Platform{files, console, clock != nullptr ? *clock : fixed});
+  result.code =
+      tool(args, Platform{files, console, clock != nullptr ? *clock : fixed});
   result.console = console.text();
   EXPECT_FALSE(node.node_locked()) << "node lock left held";
   EXPECT_EQ(node.open_files(), 0) << "files left open";
