@@ -3,10 +3,10 @@
 # After every session binkd runs, the session is written into the history
 # file that "horax TASK" reads (SYSPATH of HORAX.CTL) and handed to horax,
 # both by one run of "horax-session --account TASK" under HORAX's node
-# lock; after every
-# login, horax-gate decides whether an address the node enforces a list for
-# is over its limit, and such a session is refused with the reason "time
-# limit reached". Nothing in this file needs editing: binkd.cfg configures
+# lock; after every login, horax-gate decides whether an address the node
+# enforces a list for is over its limit, and such a session is refused with
+# the reason "time limit reached". Nothing in this file needs editing:
+# binkd.cfg configures
 # it with perl-var lines (see horax.inc beside this file):
 #
 #   perl-hooks /usr/share/horax/binkd/horax.pl
