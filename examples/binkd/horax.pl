@@ -6,8 +6,8 @@
 # lock; after every login, horax-gate decides whether an address the node
 # enforces a list for is over its limit, and such a session is refused with
 # the reason "time limit reached". Nothing in this file needs editing:
-# binkd.cfg configures
-# it with perl-var lines (see horax.inc beside this file):
+# binkd.cfg configures it with perl-var lines (see horax.inc beside this
+# file):
 #
 #   perl-hooks /usr/share/horax/binkd/horax.pl
 #   perl-strict
