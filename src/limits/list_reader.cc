@@ -125,7 +125,7 @@ DosError ReadListFilter(FileSystem& files, std::string_view list_file,
   DosError error = files.Open(list_file, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return kOk;
   if (error != kOk) return error;
-  TextReader reader(files, file.get(), LineEnds::kAny);
+  TextReader reader(files, file.get(), kListLineEnds);
   while (!reader.AtEnd()) {
     std::string line = reader.ReadLine();
     if (ended_lines_only && !reader.line_ended()) break;
