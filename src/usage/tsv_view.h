@@ -6,7 +6,7 @@
 //   kind     address, member (an address of a group rule's sum), group,
 //            or note, warning, error for a finding
 //   address  the address; a group's masks as HORAX.LIM writes them; the
-//            file or address a finding is about
+//            file, address or argument a finding is about
 //   line     the line of HORAX.LIM (of the file, for a finding)
 //   keyword  LIMITIN, ..., GROUPALL
 //   session  in, out, any: the next session the time left is for
