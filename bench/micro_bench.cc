@@ -8,6 +8,7 @@
 
 #include "address/address.h"
 #include "address/mask.h"
+#include "address/mask_selector.h"
 #include "address/wildcard.h"
 #include "platform/system_clock.h"
 #include "runtime/event_log.h"
@@ -45,6 +46,11 @@ class DiscardFileSystem : public FileSystem {
   DosError Erase(std::string_view) override { return kOk; }
   DosError Flush(FileHandle) override { return kOk; }
   DosError Rename(std::string_view, std::string_view) override { return kOk; }
+  DosError Replace(std::string_view, std::string_view) override { return kOk; }
+  DosError Identify(std::string_view, FileIdentity* identity) override {
+    *identity = FileIdentity();
+    return kOk;
+  }
   DosError TryLockNode() override { return kOk; }
   void UnlockNode() override {}
 
@@ -100,6 +106,7 @@ struct MatchBench {
   EventLog* detail_log = nullptr;
   const NodeAddress own{2, 5020, 100, 0};
   std::vector<std::string> addresses;
+  std::vector<NodeAddress> nodes;  // the same addresses
 
   explicit MatchBench(bool log_active) {
     if (log_active && log.Open("HORAX.LOG") == kOk) detail_log = &log;
@@ -108,6 +115,7 @@ struct MatchBench {
                     static_cast<std::uint16_t>(100 + i / 7),
                     static_cast<std::uint16_t>(1 + i % 1000), 0};
       addresses.push_back(FormatAddress(a));
+      nodes.push_back(a);
     }
   }
 };
@@ -136,6 +144,40 @@ void BM_MatchMaskListCompiled(benchmark::State& state) {
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MatchMaskListCompiled)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+// The address itself, compared field by field where the masks allow it.
+void BM_MatchMaskListAddress(benchmark::State& state) {
+  MatchBench bench(/*log_active=*/false);
+  MaskList list = CompileMaskList(kMaskLists[state.range(0)], bench.own);
+  state.SetLabel(list.text);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        MatchMaskList(list, bench.nodes[i++ & 1023], nullptr));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchMaskListAddress)->DenseRange(0, 3);
+
+// All four lists at once, as horax-usage asks for every record.
+void BM_MaskSelector(benchmark::State& state) {
+  MatchBench bench(/*log_active=*/false);
+  std::vector<MaskList> lists;
+  for (const char* text : kMaskLists) {
+    lists.push_back(CompileMaskList(text, bench.own));
+  }
+  std::vector<const MaskList*> pointers;
+  for (const MaskList& l : lists) pointers.push_back(&l);
+  MaskSelector selector(pointers);
+  std::vector<int> selected;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    selector.Select(bench.nodes[i++ & 1023], &selected);
+    benchmark::DoNotOptimize(selected.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MaskSelector);
 
 // The text form of the list, compiled anew for every address.
 void BM_MatchMaskListText(benchmark::State& state) {

@@ -1,12 +1,14 @@
 // Whole-run benchmark of horax-usage: wall time and peak memory of its text
 // view, its tab-separated lines and its page on generated nodes of 20,000
 // and 200,000 totals records and 50 limit rules, beside "horax STAT" on the
-// same node. Prints the figures, their ratios and the targets; a missed
-// target is reported, never turned into a failure.
+// same node; and on nodes of 200,000 records whose 50 rules are of other
+// shapes: masks with "?", exclusions, addresses of many zones, group rules.
+// Prints the figures, their ratios and the targets; a missed target is
+// reported, never turned into a failure.
 //
 //   horax_usage_bench [--quick] [--runs N] [--max-records N] [--horax PATH]
 //                     [--usage PATH] [--launcher PATH]
-//   horax_usage_bench --lay DIR RECORDS   lays one node in DIR
+//   horax_usage_bench --lay DIR RECORDS [SHAPE]   lays one node in DIR
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,11 +61,22 @@ void Put32(std::string& out, std::size_t at, std::uint32_t v) {
   Put16(out, at + 2, v >> 16);
 }
 
-std::string MakeTotals(std::uint64_t records) {
+// Record i of a node of many zones: zones 1 to 100 in turn, 40 nets of
+// each from net 1, nodes from 1.
+Address ManyZonesAddressOf(std::uint64_t i) {
+  std::uint64_t k = i / 100;
+  return Address{static_cast<std::uint16_t>(1 + i % 100),
+                 static_cast<std::uint16_t>(1 + k % 40),
+                 static_cast<std::uint16_t>(1 + k / 40),
+                 static_cast<std::uint16_t>(k % 7 == 6 ? 2 : 0)};
+}
+
+std::string MakeTotals(std::uint64_t records,
+                       Address (*address_of)(std::uint64_t) = AddressOf) {
   std::string out(records * 20, '\0');
   for (std::uint64_t i = 0; i < records; ++i) {
     std::size_t at = i * 20;
-    Address a = AddressOf(i);
+    Address a = address_of(i);
     std::uint32_t in = static_cast<std::uint32_t>(i * 37 % 5000);
     std::uint32_t outbound = static_cast<std::uint32_t>(i * 53 % 3000);
     Put16(out, at, a.zone);
@@ -135,9 +148,111 @@ std::string MakeRules() {
   return rules;
 }
 
-void LayNode(const std::string& dir, const std::string& totals) {
+// 50 rules of one shape, between LIST, !LIST and PREFIX lines.
+std::string FiftyRules(const std::vector<std::string>& rules) {
+  if (rules.size() != 50) {
+    std::fprintf(stderr, "horax_usage_bench: %zu rules, not 50\n",
+                 rules.size());
+    std::exit(1);
+  }
+  std::string text = "LIST HORAX.LST\r\n";
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (i == 20) text += "!LIST FREQ.LST\r\nPREFIX BUSY\r\n";
+    if (i == 35) text += "LIST OVER.LST\r\nPREFIX\r\n";
+    text += rules[i] + "\r\n";
+  }
+  return text;
+}
+
+// Masks with "?" in every field, and masks that are no address's shape and
+// are compared as a whole text.
+std::string QuestionRules() {
+  std::vector<std::string> rules;
+  for (int i = 0; i < 10; ++i) {
+    rules.push_back("LIMITALL " + std::to_string(1 + i % 4) + ":1?" +
+                    std::to_string(i) + "/* " + std::to_string(3000 + i));
+    rules.push_back("LIMITIN *:10?/" + std::to_string(i) + "?? " +
+                    std::to_string(2000 + i));
+    rules.push_back("LIMITOUT ?:1?" "?/?" + std::to_string(i) + " " +
+                    std::to_string(2500 + i));
+    rules.push_back("LIMITALL " + std::to_string(1 + i % 4) + "?1" +
+                    std::to_string(i % 5) + "*/* 6000");
+    rules.push_back("GROUPALL *:1" + std::to_string(i) + "?/*.? " +
+                    std::to_string(100000 + i));
+  }
+  return FiftyRules(rules);
+}
+
+// Rules that select much and exclude much.
+std::string ExclusionRules() {
+  std::vector<std::string> rules;
+  for (int i = 0; i < 50; ++i) {
+    std::string masks = i % 2 == 0 ? "ALL" : "*:*/*.*";
+    for (int j = 0; j < 4; ++j) {
+      masks += " !" + std::to_string(1 + (i + j) % 4) + ":" +
+               std::to_string(100 + (i * 3 + j) % 50) + "/*.*";
+    }
+    masks += " !*:*/*" + std::to_string(i % 10) + " !*.1";
+    rules.push_back(
+        std::string(i % 10 == 9 ? "GROUPOUT " : i % 3 == 0 ? "LIMITIN "
+                                                           : "LIMITALL ") +
+        masks + " " + std::to_string(2000 + 97 * i));
+  }
+  return FiftyRules(rules);
+}
+
+// A rule for each of many zones, for a node of many zones.
+std::string ZoneRules() {
+  std::vector<std::string> rules;
+  for (int zone = 1; zone <= 45; ++zone) {
+    rules.push_back((zone % 3 == 0 ? "LIMITIN " : "LIMITALL ") +
+                    std::to_string(zone) + ":*/*.* " +
+                    std::to_string(1000 + 100 * zone));
+  }
+  rules.push_back("LIMITALL ALL 7000");
+  rules.push_back("LIMITOUT *:1/* *:2/* 3000");
+  rules.push_back("GROUPALL 1:*/* 2:*/* 3:*/* 500000");
+  rules.push_back("GROUPIN *:3?/*.* 900000");
+  rules.push_back("GROUPOUT 100:*/* 99:*/* 50000");
+  return FiftyRules(rules);
+}
+
+// Group rules only.
+std::string GroupRules() {
+  std::vector<std::string> rules;
+  const char* const kinds[] = {"GROUPIN", "GROUPOUT", "GROUPALL"};
+  for (int i = 0; i < 50; ++i) {
+    std::string masks =
+        i % 5 == 0 ? "ALL"
+                   : std::to_string(1 + i % 4) + ":" +
+                         std::to_string(100 + i % 50) + "/*.*";
+    if (i % 7 == 0) masks += " !" + std::to_string(1 + i % 4) + ":1?0/*";
+    if (i % 4 == 1) masks += " " + std::to_string(1 + (i + 1) % 4) + ":1*/*";
+    rules.push_back(std::string(kinds[i % 3]) + " " + masks + " " +
+                    std::to_string(100000 * (1 + i % 9)));
+  }
+  return FiftyRules(rules);
+}
+
+// A node: its addresses and its rules.
+struct Shape {
+  std::string name;
+  Address (*address_of)(std::uint64_t);
+  std::string (*rules)();
+};
+
+const Shape kShapes[] = {
+    {"mixed", AddressOf, MakeRules},
+    {"?", AddressOf, QuestionRules},
+    {"exclusions", AddressOf, ExclusionRules},
+    {"many zones", ManyZonesAddressOf, ZoneRules},
+    {"groups", AddressOf, GroupRules},
+};
+
+void LayNode(const std::string& dir, const std::string& totals,
+             const std::string& rules) {
   WriteFile(dir + "/HORAX.CTL", kControl);
-  WriteFile(dir + "/HORAX.LIM", MakeRules());
+  WriteFile(dir + "/HORAX.LIM", rules);
   WriteFile(dir + "/HORAX.DAT", totals);
   std::string entries;
   for (int i = 1; i <= 50; ++i) {
@@ -156,13 +271,15 @@ double Median(std::vector<double> values) {
 }
 
 struct Series {
+  std::string shape;
   std::string name;
   std::uint64_t records = 0;
   Sample median;
 };
 
-Series Measure(const std::string& name, const std::vector<std::string>& args,
-               const std::string& dir, std::uint64_t records, int runs) {
+Series Measure(const std::string& shape, const std::string& name,
+               const std::vector<std::string>& args, const std::string& dir,
+               std::uint64_t records, int runs) {
   (void)RunProgram(args, dir);  // warm-up
   std::vector<double> millis, cpu, peak;
   for (int i = 0; i < runs; ++i) {
@@ -175,17 +292,17 @@ Series Measure(const std::string& name, const std::vector<std::string>& args,
     cpu.push_back(s.cpu_millis);
     peak.push_back(static_cast<double>(s.peak_kib));
   }
-  Series series{name, records, {}};
+  Series series{shape, name, records, {}};
   series.median.millis = Median(millis);
   series.median.cpu_millis = Median(cpu);
   series.median.peak_kib = static_cast<long>(Median(peak));
   return series;
 }
 
-const Series* Find(const std::vector<Series>& all, const std::string& name,
-                   std::uint64_t records) {
+const Series* Find(const std::vector<Series>& all, const std::string& shape,
+                   const std::string& name, std::uint64_t records) {
   for (const Series& s : all) {
-    if (s.name == name && s.records == records) return &s;
+    if (s.shape == shape && s.name == name && s.records == records) return &s;
   }
   return nullptr;
 }
@@ -206,16 +323,29 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
+const Shape* FindShape(const std::string& name) {
+  for (const Shape& shape : kShapes) {
+    if (shape.name == name) return &shape;
+  }
+  return nullptr;
+}
+
 int main(int argc, char** argv) {
-  horax_bench::bench_name = "horax_usage_bench";
   horax_bench::bench_name = "horax_usage_bench";
   std::string horax = HORAX_BINARY_PATH;
   std::string usage = HORAX_USAGE_PATH;
   int runs = 0;
   bool quick = false;
   std::uint64_t max_records = 200000;
-  if (argc == 4 && std::string(argv[1]) == "--lay") {
-    LayNode(argv[2], MakeTotals(std::strtoull(argv[3], nullptr, 10)));
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--lay") {
+    const Shape* shape = FindShape(argc == 5 ? argv[4] : "mixed");
+    if (shape == nullptr) {
+      std::fprintf(stderr, "horax_usage_bench: no shape %s\n", argv[4]);
+      return 2;
+    }
+    LayNode(argv[2],
+            MakeTotals(std::strtoull(argv[3], nullptr, 10), shape->address_of),
+            shape->rules());
     return 0;
   }
   for (int i = 1; i < argc; ++i) {
@@ -251,17 +381,23 @@ int main(int argc, char** argv) {
                     "/horax-usage-bench-XXXXXX";
   if (mkdtemp(dir.data()) == nullptr) Die("cannot make a directory");
 
+  // The mixed node at both sizes, the other shapes at the larger.
   std::vector<Series> all;
-  for (std::uint64_t records : {20000ull, 200000ull}) {
-    if (records > max_records) continue;
-    LayNode(dir, MakeTotals(records));
-    std::fprintf(stderr, "measuring %llu records\n",
-                 static_cast<unsigned long long>(records));
-    all.push_back(Measure("horax STAT", {horax, "STAT"}, dir, records, runs));
-    all.push_back(Measure("text", {usage}, dir, records, runs));
-    all.push_back(Measure("--tsv", {usage, "--tsv"}, dir, records, runs));
-    all.push_back(
-        Measure("--html", {usage, "--html", "PAGE.HTM"}, dir, records, runs));
+  for (const Shape& shape : kShapes) {
+    for (std::uint64_t records : {20000ull, 200000ull}) {
+      if (records > max_records) continue;
+      if (shape.name != "mixed" && records != 200000) continue;
+      LayNode(dir, MakeTotals(records, shape.address_of), shape.rules());
+      std::fprintf(stderr, "measuring %s, %llu records\n", shape.name.c_str(),
+                   static_cast<unsigned long long>(records));
+      const std::string& n = shape.name;
+      all.push_back(
+          Measure(n, "horax STAT", {horax, "STAT"}, dir, records, runs));
+      all.push_back(Measure(n, "text", {usage}, dir, records, runs));
+      all.push_back(Measure(n, "--tsv", {usage, "--tsv"}, dir, records, runs));
+      all.push_back(Measure(n, "--html", {usage, "--html", "PAGE.HTM"}, dir,
+                            records, runs));
+    }
   }
   for (const char* name : {"HORAX.CTL", "HORAX.LIM", "HORAX.DAT", "HORAX.STA",
                            "OVER.LST", "FREQ.LST", "PAGE.HTM"}) {
@@ -273,31 +409,41 @@ int main(int argc, char** argv) {
       "\nhorax-usage against horax STAT on the same node (50 limit rules): "
       "median of %d runs after a warm-up\n\n",
       runs);
-  std::printf("%-12s %10s %10s %10s %10s %8s\n", "run", "records", "wall ms",
-              "cpu ms", "peak KiB", "x STAT");
+  std::printf("%-11s %-12s %10s %10s %10s %10s %8s\n", "node", "run",
+              "records", "wall ms", "cpu ms", "peak KiB", "x STAT");
   for (const Series& s : all) {
-    const Series* stat = Find(all, "horax STAT", s.records);
-    std::printf("%-12s %10llu %10.2f %10.2f %10ld %8.2f\n", s.name.c_str(),
+    const Series* stat = Find(all, s.shape, "horax STAT", s.records);
+    std::printf("%-11s %-12s %10llu %10.2f %10.2f %10ld %8.2f\n",
+                s.shape.c_str(), s.name.c_str(),
                 static_cast<unsigned long long>(s.records), s.median.millis,
                 s.median.cpu_millis, s.median.peak_kib,
                 s.median.millis / stat->median.millis);
   }
   std::printf("\nTargets\n");
-  if (Find(all, "text", 200000) == nullptr) {
+  if (Find(all, "mixed", "text", 200000) == nullptr) {
     std::printf("  not measured: 200,000 records are above --max-records\n");
     return 0;
   }
-  const Series* text = Find(all, "text", 200000);
-  const Series* stat = Find(all, "horax STAT", 200000);
   char measured[160];
-  std::snprintf(measured, sizeof measured,
-                "%.1f ms against %.1f ms; cpu %.1f ms against %.1f ms",
-                text->median.millis, stat->median.millis,
-                text->median.cpu_millis, stat->median.cpu_millis);
-  Target("text view / horax STAT, 200,000 records, wall time",
-         text->median.millis / stat->median.millis, 2.0, measured);
-  const Series* small = Find(all, "--tsv", 20000);
-  const Series* big = Find(all, "--tsv", 200000);
+  for (const Shape& shape : kShapes) {
+    const Series* stat = Find(all, shape.name, "horax STAT", 200000);
+    for (const char* run : {"text", "--html"}) {
+      const Series* view = Find(all, shape.name, run, 200000);
+      std::snprintf(measured, sizeof measured,
+                    "%.1f ms against %.1f ms; cpu %.1f ms against %.1f ms",
+                    view->median.millis, stat->median.millis,
+                    view->median.cpu_millis, stat->median.cpu_millis);
+      const std::string what = std::string(run == std::string("text")
+                                               ? "text view"
+                                               : "page") +
+                               " / horax STAT, " + shape.name +
+                               ", 200,000 records, wall time";
+      Target(what.c_str(), view->median.millis / stat->median.millis, 2.0,
+             measured);
+    }
+  }
+  const Series* small = Find(all, "mixed", "--tsv", 20000);
+  const Series* big = Find(all, "mixed", "--tsv", 200000);
   std::snprintf(measured, sizeof measured, "%ld KiB against %ld KiB",
                 big->median.peak_kib, small->median.peak_kib);
   Target("peak memory of --tsv, 200,000 / 20,000 records",
