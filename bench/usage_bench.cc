@@ -183,20 +183,18 @@ std::string QuestionRules() {
   return FiftyRules(rules);
 }
 
-// Rules that select much and exclude much.
+// Each rule a region with holes in it: ten nets of a zone but one of
+// them, nodes from 1 and points, about two rules to an address.
 std::string ExclusionRules() {
   std::vector<std::string> rules;
   for (int i = 0; i < 50; ++i) {
-    std::string masks = i % 2 == 0 ? "ALL" : "*:*/*.*";
-    for (int j = 0; j < 4; ++j) {
-      masks += " !" + std::to_string(1 + (i + j) % 4) + ":" +
-               std::to_string(100 + (i * 3 + j) % 50) + "/*.*";
-    }
-    masks += " !*:*/*" + std::to_string(i % 10) + " !*.1";
-    rules.push_back(
-        std::string(i % 10 == 9 ? "GROUPOUT " : i % 3 == 0 ? "LIMITIN "
-                                                           : "LIMITALL ") +
-        masks + " " + std::to_string(2000 + 97 * i));
+    const std::string zone = std::to_string(1 + i % 4);
+    const std::string tens = std::to_string(i / 4 % 5);
+    std::string masks = zone + ":1" + tens + "?/*.* !" + zone + ":1" + tens +
+                        std::to_string(i % 10) + "/*.* !" + zone + ":1" +
+                        tens + "?/" + std::to_string(1 + i % 9) + "* !*.1";
+    rules.push_back(std::string(i % 6 == 0 ? "LIMITIN " : "LIMITALL ") +
+                    masks + " " + std::to_string(2000 + 97 * i));
   }
   return FiftyRules(rules);
 }
@@ -217,20 +215,20 @@ std::string ZoneRules() {
   return FiftyRules(rules);
 }
 
-// Group rules only.
+// Group rules only: each a region of a zone, some with holes, about two
+// groups to an address, and one of every address.
 std::string GroupRules() {
   std::vector<std::string> rules;
   const char* const kinds[] = {"GROUPIN", "GROUPOUT", "GROUPALL"};
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 49; ++i) {
+    const std::string zone = std::to_string(1 + i % 4);
     std::string masks =
-        i % 5 == 0 ? "ALL"
-                   : std::to_string(1 + i % 4) + ":" +
-                         std::to_string(100 + i % 50) + "/*.*";
-    if (i % 7 == 0) masks += " !" + std::to_string(1 + i % 4) + ":1?0/*";
-    if (i % 4 == 1) masks += " " + std::to_string(1 + (i + 1) % 4) + ":1*/*";
+        zone + ":1" + std::to_string(i / 4 % 5) + "?/*.*";
+    if (i % 3 == 0) masks += " !" + zone + ":1?" + std::to_string(i % 10) + "/*";
     rules.push_back(std::string(kinds[i % 3]) + " " + masks + " " +
                     std::to_string(100000 * (1 + i % 9)));
   }
+  rules.push_back("GROUPALL ALL 2000000000");
   return FiftyRules(rules);
 }
 

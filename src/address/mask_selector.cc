@@ -13,19 +13,43 @@ namespace {
 // need for all its nets, and little memory.
 constexpr std::size_t kMostCachedTests = 1 << 16;
 
+// The most "*" and "?" tests whose answers are kept (16 KiB each).
+constexpr std::size_t kMostAnswered = 64;
+
 }  // namespace
 
 MaskSelector::MaskSelector(std::vector<const MaskList*> lists)
     : lists_(std::move(lists)) {}
 
+MaskSelector::Answers* MaskSelector::AnswersOf(const FieldTest& test) {
+  if (test.kind != FieldTest::Kind::kWildcard) return nullptr;
+  auto it = answers_.find(&test);
+  if (it != answers_.end()) return it->second.get();
+  if (answers_.size() >= kMostAnswered) return nullptr;
+  return answers_.emplace(&test, std::make_unique<Answers>())
+      .first->second.get();
+}
+
+bool MaskSelector::Passes(const FieldTest& test, Answers* answers,
+                          std::uint16_t value) {
+  if (answers == nullptr) return FieldMatches(test, value);
+  const std::uint64_t bit = std::uint64_t{1} << (value & 63);
+  const std::size_t word = value >> 6;
+  if ((answers->known[word] & bit) == 0) {
+    answers->known[word] |= bit;
+    if (WildcardFieldMatches(test, value)) answers->yes[word] |= bit;
+  }
+  return (answers->yes[word] & bit) != 0;
+}
+
 MaskSelector::Net MaskSelector::MakeNet(std::uint16_t zone,
-                                        std::uint16_t net) const {
+                                        std::uint16_t net) {
   Net result;
   std::vector<Test> words;
   for (std::size_t i = 0; i < lists_.size(); ++i) {
     words.clear();
     for (const MaskWord& word : lists_[i]->words) {
-      Test test{&word, Test::Kind::kAlways};
+      Test test{&word, Test::Kind::kAlways, {nullptr, nullptr}};
       switch (word.kind) {
         case MaskWord::Kind::kAll:
           break;
@@ -40,6 +64,8 @@ MaskSelector::Net MaskSelector::MakeNet(std::uint16_t zone,
           } else if (word.fields[2].kind != FieldTest::Kind::kAny ||
                      word.fields[3].kind != FieldTest::Kind::kAny) {
             test.kind = Test::Kind::kFields;
+            test.answers[0] = AnswersOf(word.fields[2]);
+            test.answers[1] = AnswersOf(word.fields[3]);
           } else if (word.inverted) {
             continue;  // matches every address here, so its "!" none
           }
@@ -103,8 +129,8 @@ void MaskSelector::Select(const NodeAddress& address,
       const Test& t = net.tests[at - 1];
       bool match = true;
       if (t.kind == Test::Kind::kFields) {
-        match = (FieldMatches(t.word->fields[2], address.node) &&
-                 FieldMatches(t.word->fields[3], address.point)) !=
+        match = (Passes(t.word->fields[2], t.answers[0], address.node) &&
+                 Passes(t.word->fields[3], t.answers[1], address.point)) !=
                 t.word->inverted;
       } else if (t.kind == Test::Kind::kText) {
         if (length == 0) length = FormatAddressTo(address, text);

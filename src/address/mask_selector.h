@@ -6,7 +6,9 @@
 #ifndef HORAX_ADDRESS_MASK_SELECTOR_H_
 #define HORAX_ADDRESS_MASK_SELECTOR_H_
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,12 @@ class MaskSelector {
   void Select(const NodeAddress& address, std::vector<int>* selected);
 
  private:
+  // The answers of a "*" and "?" field test, for the values asked so far:
+  // nodes and points repeat across the nets.
+  struct Answers {
+    std::array<std::uint64_t, 1024> known{};
+    std::array<std::uint64_t, 1024> yes{};
+  };
   // A word of a list as it stands in one zone and net.
   struct Test {
     enum class Kind : std::uint8_t {
@@ -34,6 +42,9 @@ class MaskSelector {
     };
     const MaskWord* word = nullptr;
     Kind kind = Kind::kAlways;
+    // kFields: the answers of the node's and the point's test, where they
+    // are "*" and "?" tests.
+    Answers* answers[2] = {nullptr, nullptr};
   };
   // The lists that can select an address of a zone and net, each with its
   // tests tests[first] to tests[end - 1], its words in order.
@@ -49,10 +60,15 @@ class MaskSelector {
   };
 
   const Net& NetOf(std::uint16_t zone, std::uint16_t net);
-  Net MakeNet(std::uint16_t zone, std::uint16_t net) const;
+  Net MakeNet(std::uint16_t zone, std::uint16_t net);
+  Answers* AnswersOf(const FieldTest& test);
+  static bool Passes(const FieldTest& test, Answers* answers,
+                     std::uint16_t value);
 
   std::vector<const MaskList*> lists_;
   std::unordered_map<std::uint32_t, Net> nets_;
+  // For the first few "*" and "?" tests of nodes and points.
+  std::unordered_map<const FieldTest*, std::unique_ptr<Answers>> answers_;
   std::size_t cached_tests_ = 0;  // the map is emptied when it holds many
   // The nets asked for last, by a few bits of their key: records of a few
   // nets in turn find theirs without a look into the map.

@@ -110,6 +110,7 @@ void PrintHeader(ConsoleBuffer& out, const Widths& w) {
 // without its address and figures, for each session and whether the list
 // holds the entry, with the ends of the figures' columns in it.
 struct RuleText {
+  std::string line;       // the rule's line, in decimal
   std::string middle[3];  // by NextSession
   std::string limit;
   std::string list;
@@ -151,6 +152,7 @@ std::vector<RuleText> RuleTexts(const std::vector<UsageRule>& rules,
   char buffer[600];
   for (const UsageRule& rule : rules) {
     RuleText text;
+    text.line = Decimal(rule.line);
     for (NextSession session :
          {NextSession::kAny, NextSession::kInbound, NextSession::kOutbound}) {
       char* p = buffer;
@@ -260,7 +262,8 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
   const std::vector<UsageRule>& rules = node.rules.rules;
   const std::vector<RuleText> texts = RuleTexts(rules, w, out.line_end());
   RowMaker maker(node.rules, entries);
-  AddressRows made;
+  std::vector<int> groups;
+  std::string none;
   for (const AddressUsage& a : view.addresses) {
     char text[kMaxAddressText];
     std::string_view address(text, FormatAddressTo(a.record.address, text));
@@ -268,14 +271,14 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
     const KeptRow* const end = RowsEnd(view, a);
     if (row == end) {
       // Only group rules, or none: which, from the rules again.
-      maker.RowsOf(a.record, &made);
-      std::string none = "  (no limit rule selects it)";
-      if (!made.groups.empty()) {
+      maker.SelectGroups(a.record.address, &groups);
+      none = "  (no limit rule selects it)";
+      if (!groups.empty()) {
         none = "  (only the group rules of line";
-        if (made.groups.size() > 1) none += 's';
-        for (std::size_t i = 0; i < made.groups.size(); ++i) {
+        if (groups.size() > 1) none += 's';
+        for (std::size_t i = 0; i < groups.size(); ++i) {
           none += i == 0 ? " " : ", ";
-          none += Decimal(rules[made.groups[i].rule].line);
+          none += texts[groups[i]].line;
         }
         none += " select it)";
       }

@@ -68,15 +68,29 @@ class TsvPrinter {
 
   void Group(const GroupSum& group) {
     const UsageRule& rule = rules_.rules[group.rule];
+    sums_[group.rule] = group;
     Row("group", TsvField(rule.argument.mask_list),
         UsageRow{group.rule, group.sum, 0, GroupSession(rule), group.listed},
         false);
   }
 
-  void Rows(std::string_view address, const std::vector<UsageRow>& rows) {
-    for (const UsageRow& row : rows) {
-      const bool group = rules_.rules[row.rule].kind->group;
-      Row(group ? "member" : "address", address, row, group);
+  // The rows of an address's rules in the order of HORAX.LIM: its address
+  // rules, and a member row for each group it is in.
+  void Rows(std::string_view address, const AddressRows& rows) {
+    auto row = rows.rows.begin();
+    auto group = rows.groups.begin();
+    while (row != rows.rows.end() || group != rows.groups.end()) {
+      if (group == rows.groups.end() ||
+          (row != rows.rows.end() && row->rule < group->rule)) {
+        Row("address", address, *row++, false);
+        continue;
+      }
+      const GroupSum& sum = sums_[group->rule];
+      Row("member", address,
+          UsageRow{group->rule, sum.sum, group->share,
+                   GroupSession(rules_.rules[group->rule]), sum.listed},
+          true);
+      ++group;
     }
   }
 
@@ -135,6 +149,7 @@ class TsvPrinter {
   const UsageRules& rules_;
   std::vector<horax::Finding>* findings_;
   std::vector<Texts> texts_;  // of each rule
+  std::vector<GroupSum> sums_ = std::vector<GroupSum>(rules_.rules.size());
 };
 
 }  // namespace

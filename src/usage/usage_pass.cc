@@ -58,46 +58,61 @@ bool NearTheWrap(std::int32_t value, std::int32_t limit) {
          WrapsAfter(value) < 24 * 3600;
 }
 
-// The first walk: every record counts in the group sums, and is noted for
-// the addresses that repeat.
-std::vector<GroupUsage> SumGroups(const UsageNode& node, RowMaker& maker,
-                                  std::size_t members_kept,
-                                  RepeatedAddresses& repeats,
-                                  SnapshotReader& reader) {
-  const std::vector<UsageRule>& rules = node.rules.rules;
-  std::vector<LargestShares> largest(rules.size(),
-                                     LargestShares(members_kept));
-  std::vector<int> selected;
-  TotalsRecord record;
-  while (reader.Next(&record)) {
-    maker.SelectGroups(record.address, &selected);
-    maker.AddToGroups(record, selected);
+// The group sums, and of each group the members with the largest shares,
+// as the records pass by.
+class GroupCounts {
+ public:
+  GroupCounts(const UsageNode& node, RowMaker& maker, std::size_t members_kept)
+      : rules_(node.rules.rules),
+        maker_(maker),
+        largest_(rules_.size(), LargestShares(members_kept)) {}
+
+  // Counts the record (the `number`th) in the groups `selected`, of which
+  // only the group rules count.
+  void Count(const TotalsRecord& record, std::uint64_t number,
+             const std::vector<int>& selected) {
+    maker_.AddToGroups(record, selected);
     for (int rule : selected) {
-      largest[rule].Offer(record.address,
-                          CounterOf(record, GroupCounter(rules[rule])),
-                          reader.count());
+      if (!rules_[rule].kind->group) continue;
+      largest_[rule].Offer(record.address,
+                           CounterOf(record, GroupCounter(rules_[rule])),
+                           number);
     }
-    repeats.Note(record.address);
   }
-  std::vector<GroupUsage> groups;
-  for (const GroupSum& group : maker.groups()) {
-    if (group.rule >= 0) groups.push_back({group, largest[group.rule].Take()});
+  // The same, selecting the groups first.
+  void Select(const TotalsRecord& record, std::uint64_t number) {
+    maker_.SelectGroups(record.address, &selected_);
+    Count(record, number, selected_);
   }
-  return groups;
-}
+
+  std::vector<GroupUsage> Take() {
+    std::vector<GroupUsage> groups;
+    for (const GroupSum& group : maker_.groups()) {
+      if (group.rule >= 0) {
+        groups.push_back({group, largest_[group.rule].Take()});
+      }
+    }
+    return groups;
+  }
+
+ private:
+  const std::vector<UsageRule>& rules_;
+  RowMaker& maker_;
+  std::vector<LargestShares> largest_;
+  std::vector<int> selected_;
+};
 
 // Everything the pass says of a record shown, or of an address asked for
 // without one (`number` 0).
-void MakeFacts(const UsageRules& rules, RowMaker& maker,
+void MakeFacts(const UsageRules& rules, const RowMaker& maker,
                const TotalsRecord& record, std::uint64_t number,
-               std::vector<int>& selected, AddressFacts& facts) {
+               const std::vector<int>& selected, AddressFacts& facts) {
   facts.record = record;
   facts.number = number;
   facts.repeated = false;
   facts.findings.clear();
   facts.row_findings.clear();
-  maker.Select(record.address, &selected);
-  maker.Rows(record, selected, &facts.rows);
+  maker.Split(record, selected, &facts.rows);
   const bool damaged =
       record.time_in < 0 || record.time_out < 0 || record.total_time < 0 ||
       AddWrapping(record.time_in, record.time_out) != record.total_time;
@@ -108,15 +123,13 @@ void MakeFacts(const UsageRules& rules, RowMaker& maker,
   } else if (damaged) {
     RecordFindings(record, &facts.findings);
   }
-  if (facts.rows.empty()) {
+  if (facts.rows.rows.empty() && facts.rows.groups.empty()) {
     facts.findings.push_back({FormatAddress(record.address), 0,
                               Severity::kNote, "no limit rule selects it"});
   }
-  for (const UsageRow& row : facts.rows) {
+  for (const UsageRow& row : facts.rows.rows) {
     const UsageRule& rule = rules.rules[row.rule];
-    if (rule.kind->group || !NearTheWrap(row.value, rule.argument.limit)) {
-      continue;
-    }
+    if (!NearTheWrap(row.value, rule.argument.limit)) continue;
     facts.row_findings.push_back(
         {FormatAddress(record.address), 0, Severity::kNote,
          std::string(rule.kind->keyword) + " of line " + Decimal(rule.line) +
@@ -160,35 +173,44 @@ std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
                         std::size_t members_kept, const UsageVisitor& visit) {
   RowMaker maker(node.rules, entries);
+  GroupCounts counts(node, maker, members_kept);
   RepeatedAddresses repeats;
-  std::vector<GroupUsage> groups;
+  TotalsRecord record;
   DosError first_error = kOk;
   std::uint64_t first_count = 0;
   {
     SnapshotReader reader(files, node.totals);
-    groups = SumGroups(node, maker, members_kept, repeats, reader);
+    while (reader.Next(&record)) {
+      repeats.Note(record.address);
+      if (visit.groups_first) counts.Select(record, reader.count());
+    }
     first_error = reader.error();
     first_count = reader.count();
   }
   for (const Finding& f : selection.findings) visit.finding(f);
   for (const Finding& f : node.findings) visit.finding(f);
-  visit.groups(groups);
+  if (visit.groups_first) visit.groups(counts.Take());
 
   AddressFacts facts;
   std::vector<int> selected;
   std::vector<bool> named_seen(selection.addresses.size(), false);
   SnapshotReader reader(files, node.totals);
-  TotalsRecord record;
   while (reader.Next(&record)) {
-    if (!Shows(selection, record.address)) continue;
+    if (!Shows(selection, record.address)) {
+      if (!visit.groups_first) counts.Select(record, reader.count());
+      continue;
+    }
     for (std::size_t i = 0; i < selection.addresses.size(); ++i) {
       if (selection.addresses[i] == record.address) named_seen[i] = true;
     }
+    maker.Select(record.address, &selected);
+    if (!visit.groups_first) counts.Count(record, reader.count(), selected);
     if (repeats.Repeats(record.address)) {
       facts.record = record;
       facts.number = reader.count();
       facts.repeated = true;
-      facts.rows.clear();
+      facts.rows.rows.clear();
+      facts.rows.groups.clear();
       facts.row_findings.clear();
       facts.findings.assign(
           1, {FormatAddress(record.address), 0, Severity::kWarning,
@@ -218,9 +240,11 @@ std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
     }
     TotalsRecord empty;
     empty.address = a;
+    maker.Select(a, &selected);
     MakeFacts(node.rules, maker, empty, 0, selected, facts);
-    if (!visit.address(facts)) break;
+    if (!visit.address(facts)) return reader.count();
   }
+  if (!visit.groups_first) visit.groups(counts.Take());
   return reader.count();
 }
 

@@ -41,9 +41,9 @@ struct AddressFacts {
   // The record holds an address of an earlier record: HORAX never reads
   // it, and it is shown only by its finding.
   bool repeated = false;
-  // The rows of the rules that select it, in the order of HORAX.LIM; a
-  // group rule's row with the group's sum and the address's share.
-  std::vector<UsageRow> rows;
+  // The rows of the address rules that select it, and the group rules it
+  // is in, each in the order of HORAX.LIM.
+  AddressRows rows;
   // About the address: no record yet, a damaged record, no rule selects
   // it, held again.
   std::vector<Finding> findings;
@@ -54,21 +54,26 @@ struct AddressFacts {
 
 // What a view does with the pass, called in this order: `finding` for each
 // finding about the node's files and the arguments, `groups` once with the
-// group rules in the order of HORAX.LIM, `address` for each record shown
-// in the order of HORAX.DAT (false to stop the pass), `finding` when the
-// copy could not be read to the end, and `address` for each address asked
-// for that has no record.
+// group rules in the order of HORAX.LIM (where `groups_first`), `address`
+// for each record shown in the order of HORAX.DAT (false to stop the
+// pass), `finding` when the copy could not be read to the end, `address`
+// for each address asked for that has no record, and `groups` (where not
+// `groups_first`).
 struct UsageVisitor {
   std::function<void(const Finding&)> finding;
   std::function<void(const std::vector<GroupUsage>&)> groups;
   std::function<bool(const AddressFacts&)> address;
+  // The view needs the group sums before the first address; otherwise
+  // they are summed as the addresses pass by, which costs less.
+  bool groups_first = true;
 };
 
 // Walks the copy of HORAX.DAT of `node` twice through `files`: first for
-// the group sums (keeping of each group the `members_kept` addresses with
-// the largest shares) and the addresses that may repeat, then for the
-// addresses that `selection` shows. Memory does not grow with the number
-// of records. Returns the number of whole records read.
+// the addresses that may repeat (and, for a visitor that wants them first,
+// the group sums), then for the addresses that `selection` shows (and the
+// group sums). Of each group it keeps the `members_kept` addresses with
+// the largest shares. Memory does not grow with the number of records.
+// Returns the number of whole records read.
 std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
                         std::size_t members_kept, const UsageVisitor& visit);

@@ -16,7 +16,7 @@ namespace {
 // its rows and findings.
 std::vector<std::string> Walk(FileSystem& files,
                               const std::vector<std::string>& args,
-                              int stop_after = -1) {
+                              int stop_after = -1, bool groups_first = true) {
   UsageNode node = ReadUsageNode(files, false);
   ListEntries entries(node.rules, node.lists);
   Selection selection = SelectionOf(args, node.settings.own_address);
@@ -25,6 +25,7 @@ std::vector<std::string> Walk(FileSystem& files,
     seen.push_back(lead + f.file + ": " + f.text);
   };
   UsageVisitor visit;
+  visit.groups_first = groups_first;
   visit.finding = [&](const Finding& f) { finding("finding ", f); };
   visit.groups = [&](const std::vector<GroupUsage>& groups) {
     for (const GroupUsage& g : groups) {
@@ -42,9 +43,13 @@ std::vector<std::string> Walk(FileSystem& files,
     std::string text = (facts.repeated ? "repeated " : "address ") +
                        FormatAddress(facts.record.address) + " #" +
                        std::to_string(facts.number);
-    for (const UsageRow& row : facts.rows) {
+    for (const UsageRow& row : facts.rows.rows) {
       text += " " + std::to_string(node.rules.rules[row.rule].line) + "=" +
               std::to_string(row.value);
+    }
+    for (const Membership& m : facts.rows.groups) {
+      text += " g" + std::to_string(node.rules.rules[m.rule].line) + "+" +
+              std::to_string(m.share);
     }
     seen.push_back(text);
     for (const Finding& f : facts.findings) finding("  ", f);
@@ -83,8 +88,8 @@ TEST(UsagePassTest, EachFindingOnceInItsPlace) {
           "finding HORAX.LIM: LIMITIN: the limit \"1h\" is no whole number of "
           "seconds: the rule never fires",
           "group 2 sum -2147483495 of 5: 3:3/3.0 1:1/1.0",
-          "address 1:1/1.0 #1 1=100 2=-2147483495",
-          "address 2:2/2.0 #2 2=-2147483495",
+          "address 1:1/1.0 #1 1=100 g2+100",
+          "address 2:2/2.0 #2 g2+99",
           "  2:2/2.0: its total time 99 is not its inbound plus outbound "
           "time (5 + 5), which HORAX never writes; the rules compare the "
           "counters as they stand",
@@ -92,16 +97,29 @@ TEST(UsagePassTest, EachFindingOnceInItsPlace) {
           "  1:1/1.0: HORAX.DAT holds it again in record 3: HORAX reads and "
           "updates only its first record, and the group sums count every "
           "one",
-          "address 3:3/3.0 #4 2=-2147483495 4=0 4=2147483600",
+          "address 3:3/3.0 #4 4=0 4=2147483600 g2+2147483600",
           "  row 3:3/3.0: LIMITOUT of line 4: a session of more than 47 "
           "seconds wraps the counter past 2^31 and does not fire",
-          "address 1:1/2.0 #5 1=-5 2=-2147483495",
+          "address 1:1/2.0 #5 1=-5 g2+-5",
           "  1:1/2.0: its inbound time is -5, its total time is -5: a counter "
           "below 0 wrapped past 2^31 seconds (or a session had a negative "
           "length); HORAX compares it as it stands, and so does this view",
-          "address 4:4/4.0 #0 2=-2147483495",
+          "address 4:4/4.0 #0 g2+0",
           "  4:4/4.0: no record in HORAX.DAT yet: its counters are 0",
       }));
+}
+
+// A view that does not need the group sums before the addresses gets them
+// after the pass, the same, every record counted, shown or not.
+TEST(UsagePassTest, GroupSumsAfterTheAddresses) {
+  FakeFileSystem files = Node();
+  std::vector<std::string> first = Walk(files, {"3:*/*"});
+  std::vector<std::string> after = Walk(files, {"3:*/*"}, -1, false);
+  ASSERT_EQ(first.size(), after.size());
+  EXPECT_EQ(first[1], "group 2 sum -2147483495 of 5: 3:3/3.0 1:1/1.0");
+  EXPECT_EQ(after.back(), first[1]);
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end() - 1),
+            std::vector<std::string>(first.begin() + 2, first.end()));
 }
 
 // A view that stops (its reader went away) ends the pass: nothing more is
@@ -110,7 +128,7 @@ TEST(UsagePassTest, AViewThatStopsEndsThePass) {
   FakeFileSystem files = Node();
   std::vector<std::string> seen = Walk(files, {"1:*/*", "4:4/4"}, 1);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), "address 1:1/1.0 #1 1=100 2=-2147483495");
+  EXPECT_EQ(seen.back(), "address 1:1/1.0 #1 1=100 g2+100");
 }
 
 // A copy that cannot be read to its end: one finding says so, after the

@@ -85,27 +85,12 @@ void RowMaker::AddressRows(const TotalsRecord& record, int rule,
   }
 }
 
-void RowMaker::Rows(const TotalsRecord& record,
-                    const std::vector<int>& selected,
-                    std::vector<UsageRow>* rows) const {
-  rows->clear();
-  for (int rule : selected) {
-    const UsageRule& r = rules_.rules[rule];
-    if (r.kind->group) {
-      rows->push_back({rule, groups_[rule].sum,
-                       CounterOf(record, GroupCounter(r)), GroupSession(r),
-                       groups_[rule].listed});
-    } else {
-      AddressRows(record, rule, rows);
-    }
-  }
-}
-
-void RowMaker::RowsOf(const TotalsRecord& record, horax::AddressRows* out) {
+void RowMaker::Split(const TotalsRecord& record,
+                     const std::vector<int>& selected,
+                     horax::AddressRows* out) const {
   out->rows.clear();
   out->groups.clear();
-  Select(record.address, &selected_);
-  for (int rule : selected_) {
+  for (int rule : selected) {
     const UsageRule& r = rules_.rules[rule];
     if (r.kind->group) {
       out->groups.push_back({rule, CounterOf(record, GroupCounter(r))});
@@ -113,6 +98,11 @@ void RowMaker::RowsOf(const TotalsRecord& record, horax::AddressRows* out) {
       AddressRows(record, rule, &out->rows);
     }
   }
+}
+
+void RowMaker::RowsOf(const TotalsRecord& record, horax::AddressRows* out) {
+  Select(record.address, &selected_);
+  Split(record, selected_, out);
 }
 
 std::int64_t LeastLeft(const UsageRules& rules, const UsageRow* rows,

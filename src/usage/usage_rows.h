@@ -59,8 +59,8 @@ struct AddressRows {
   std::vector<Membership> groups;
 };
 
-// Makes the rows of the rules that select an address. Fed every record
-// first, for the group sums, when rows of group rules are asked for.
+// Makes the rows of the rules that select an address, and the group sums
+// of the records it is fed.
 class RowMaker {
  public:
   RowMaker(const UsageRules& rules, const ListEntries& entries);
@@ -72,13 +72,12 @@ class RowMaker {
   // Adds the record to the sums of the group rules among `selected`.
   void AddToGroups(const TotalsRecord& record,
                    const std::vector<int>& selected);
-  // Sets *rows to the rows of the rules `selected` for the record: two for
-  // LIMITIN and LIMITOUT (after an inbound and after an outbound session),
-  // one for the others.
-  void Rows(const TotalsRecord& record, const std::vector<int>& selected,
-            std::vector<UsageRow>* rows) const;
-  // The rows of the address rules that select the record's address, and
-  // the group rules it is in.
+  // Of the rules `selected` for the record, the rows of its address rules
+  // (two for LIMITIN and LIMITOUT: after an inbound and after an outbound
+  // session; one for the others) and the group rules it is in.
+  void Split(const TotalsRecord& record, const std::vector<int>& selected,
+             horax::AddressRows* out) const;
+  // The same for the rules that select the record's address.
   void RowsOf(const TotalsRecord& record, horax::AddressRows* out);
 
   // For each rule; rule -1 for address rules.

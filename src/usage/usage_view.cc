@@ -17,9 +17,8 @@ void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
   view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
   RowExtent& extent = view.extent;
   std::int64_t least = kNothingLeft;
-  for (const UsageRow& row : facts.rows) {
+  for (const UsageRow& row : facts.rows.rows) {
     const UsageRule& rule = rules.rules[row.rule];
-    if (rule.kind->group) continue;
     view.rows.push_back({static_cast<std::uint32_t>(row.rule),
                          static_cast<std::uint32_t>(row.session),
                          static_cast<std::uint32_t>(row.listed)});
@@ -90,6 +89,7 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
   std::vector<Finding> of_addresses;
   bool extent_empty = true;
   UsageVisitor visit;
+  visit.groups_first = false;
   visit.finding = [&](const Finding& f) { view.findings.push_back(f); };
   visit.groups = [&](const std::vector<GroupUsage>& groups) {
     view.groups = groups;
