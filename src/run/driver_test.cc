@@ -223,7 +223,7 @@ TEST(DriverTest, RootInAForeignNodeIsRefusedBeforeTheLock) {
         << what;
     EXPECT_EQ(WithoutBanner(console.text()), c.console) << what;
     EXPECT_EQ(files.FileNames(),
-              (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM", "HORAX.DAT"}))
+              (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.LIM"}))
         << what;
   }
 }
