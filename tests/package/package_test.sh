@@ -193,7 +193,8 @@ hook() {
 # that the example's LIMITIN rule allows, and at its next login it is
 # refused.
 out=$(hook 2:5020/1000 3000)
-expected="after_handshake: ''
+expected="horax: let in: 2:5020/1000.0
+after_handshake: ''
 horax: inbound session of 3000 s with 2:5020/1000.0 written to $node/T-HIST.\$01 and handed to horax 1"
 [ "$out" = "$expected" ] || fail "the installed hook, first session: $out"
 out=$(hook 2:5020/1000 60)
@@ -268,6 +269,9 @@ printf '%s\n' "$out" | grep -qx "after_handshake: ''" ||
 root=$work/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+# The directories systemd has where it runs; the package leaves them.
+systemd_dirs='./etc ./etc/systemd ./etc/systemd/system ./var/lib/systemd'
+(cd "$root" && mkdir -p $systemd_dirs)
 : >"$admin/available"
 : >"$admin/status"
 for name in $(dpkg-deb -f "$deb" Depends | tr '|' ',' | tr ',' '\n' |
@@ -308,7 +312,8 @@ else
   done
   dpkg_root -P horax || fail "dpkg -P: $(cat "$work/dpkg.txt")"
   left=$(cd "$root" && find . ! -path . ! -path ./var ! -path ./var/lib \
-    ! -path './var/lib/dpkg*')
+    ! -path './var/lib/dpkg*' | grep -vxF "$(echo $systemd_dirs |
+      tr ' ' '\n')" || true)
   [ -z "$left" ] || fail "dpkg -P left behind: $left"
 fi
 
