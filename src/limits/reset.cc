@@ -45,8 +45,9 @@ ResetResult DeleteLists(RunContext& run) {
       run.files.Open(kRulesFileName, OpenMode::kReadOnly, file.out());
   // Without HORAX.LIM there is no list to delete (the recreation tells).
   if (error != kOk) {
-    return IsMissing(error) ? ResetResult()
-                            : RulesFailure(run.files, error, kResetLimitsLocation);
+    return IsMissing(error)
+               ? ResetResult()
+               : RulesFailure(run.files, error, kResetLimitsLocation);
   }
   TextReader reader(run.files, file.get());
   RuleLine rule;
@@ -55,8 +56,8 @@ ResetResult DeleteLists(RunContext& run) {
   while (!reader.AtEnd()) {
     if (!PrepareRuleLine(reader.ReadLine(), &rule)) continue;
     if (FollowRuleLine(rule, target).kind == RuleLineKind::kList) {
-      Note(run.files, DeleteFileLogged(run, target.list_file),
-           target.list_file, &failure);
+      Note(run.files, DeleteFileLogged(run, target.list_file), target.list_file,
+           &failure);
     }
   }
   IgnoreError(file.Close());
@@ -70,7 +71,8 @@ ResetResult DeleteLists(RunContext& run) {
 // immediate check tells it.
 ResetResult RecreateLists(RunContext& run) {
   auto stop = [&](DosError error) {
-    ResetResult failure = RulesFailure(run.files, error, kRecreateNegatedListsLocation);
+    ResetResult failure =
+        RulesFailure(run.files, error, kRecreateNegatedListsLocation);
     Tell(run, failure);
     return failure;
   };
@@ -148,8 +150,7 @@ PeriodStart StartAt(std::string_view text, std::size_t at,
                     PeriodStart::Source source) {
   PeriodStart start;
   start.source = source;
-  start.stamp = std::string(text.substr(at, kLogPrefixSize - 1));
-  ReadLogPrefix(text.substr(at), &start.when);  // dated: checked before
+  start.stamp = std::string(text.substr(at, kLogStampSize));
   return start;
 }
 

@@ -74,7 +74,6 @@ struct PeriodStart {
   };
   Source source = Source::kUnknown;
   std::string stamp;     // "dd/mm/yyyy hh:mm:ss"
-  DateTime when;         // the same, unless kUnknown
   DosError error = kOk;  // of reading the log; a missing log is none
 };
 

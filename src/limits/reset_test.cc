@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/event_log.h"
 #include "runtime/failure_report.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
@@ -260,9 +259,6 @@ TEST(PeriodStartTest, TheLastResetOrTheLogsFirstLine) {
     PeriodStart start = PeriodStartIn(c.log);
     EXPECT_EQ(start.source, c.source) << c.log;
     EXPECT_EQ(start.stamp, c.stamp) << c.log;
-    DateTime when;
-    ReadLogPrefix(std::string(c.stamp) + " ", &when);
-    EXPECT_EQ(start.when, when) << c.log;
     FakeFileSystem files;
     files.SetFile("LOGS\\HORAX.LOG", c.log);
     files.AddDirectory("LOGS");
@@ -311,7 +307,6 @@ TEST(PeriodStartTest, AResetIsFound) {
   PeriodStart start = FindPeriodStart(files, "NODE.LOG");
   EXPECT_EQ(start.source, PeriodStart::Source::kReset);
   EXPECT_EQ(start.stamp, "01/02/2026 00:00:07");
-  EXPECT_EQ(start.when, (DateTime{2026, 2, 1, 0, 0, 7}));
 }
 
 TEST(PeriodStartTest, ALogThatCannotBeRead) {

@@ -1,6 +1,7 @@
 // Months: their names, the month before, and when one is due.
 #include "month/month_choice.h"
 
+#include "runtime/event_log.h"
 #include "text/number.h"
 
 namespace horax {
@@ -37,8 +38,9 @@ YearMonth MonthOfDayBefore(const DateTime& now) {
 }
 
 bool PeriodIsDue(const PeriodStart& start, const DateTime& now) {
+  DateTime began;
   return start.source != PeriodStart::Source::kUnknown &&
-         MonthOf(start.when) < MonthOf(now);
+         ReadLogStamp(start.stamp, &began) && MonthOf(began) < MonthOf(now);
 }
 
 }  // namespace horax

@@ -47,8 +47,8 @@ MonthClosing CloseMonth(RunContext& run, const Settings& settings,
   // One copy number for the report and the log, whose names are both free.
   int copy = 1;
   while (Exists(files, KeptReportName(month.year, month.month, copy)) ||
-         Exists(files,
-                KeptLogName(settings.log_file, month.year, month.month, copy))) {
+         Exists(files, KeptLogName(settings.log_file, month.year, month.month,
+                                   copy))) {
     if (++copy > kMostMonthCopies) {
       closing.target = KeptReportName(month.year, month.month, copy - 1);
       return stop(MonthStep::kKeepReport, kFileExists, kStatisticsFileName);
@@ -106,9 +106,9 @@ MonthClosing CloseMonth(RunContext& run, const Settings& settings,
 
 std::string KeptFilesText(const MonthClosing& closing,
                           const Settings& settings) {
-  const std::string report =
-      closing.report.empty() ? Join({"no ", kTotalsFileName, " to report"})
-                             : "report kept as " + closing.report;
+  const std::string report = closing.report.empty()
+                                 ? Join({"no ", kTotalsFileName, " to report"})
+                                 : "report kept as " + closing.report;
   const std::string log = closing.log.empty()
                               ? Join({"no log ", settings.log_file, " to keep"})
                               : "log kept as " + closing.log;

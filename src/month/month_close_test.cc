@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/memory_console.h"
+#include "runtime/event_log.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
@@ -16,8 +17,8 @@ namespace {
 
 constexpr YearMonth kJanuary{2026, 1};
 const std::string kOldLog = Dos({"15/01/2026 10:00:00 --- HORAX started"});
-const std::string kTotals =
-    TotalsBytes({{{2, 5020, 1000, 0}, 600, 0, 600}, {{2, 5030, 7, 0}, 0, 61, 61}});
+const std::string kTotals = TotalsBytes(
+    {{{2, 5020, 1000, 0}, 600, 0, 600}, {{2, 5030, 7, 0}, 0, 61, 61}});
 constexpr const char* kReport =
     " HORAX Statistics for 01/02/2026, 00:05:00.\r\n"
     "\r\n"
@@ -53,8 +54,8 @@ class MonthCloseTest : public ::testing::Test {
     const std::string stamp = "01/02/2026 00:05:00 ";
     std::string log = "\r\n\r\n";
     for (std::string_view line :
-         {"--- HORAX started", "HORAX.LST = HORAX.LST", "SysPath = ",
-          "T-HIST.$* = T-HIST.$01", "Address = 2:5020/9999.0",
+         {"--- HORAX started", "HORAX.LST = HORAX.LST",
+          "SysPath = ", "T-HIST.$* = T-HIST.$01", "Address = 2:5020/9999.0",
           "Log = HORAX.LOG", "Flag = ", "Reseting limits...",
           "File OVER.LST deleted.", "File FREE.LST deleted.",
           "File HORAX.DAT deleted."}) {
@@ -99,8 +100,10 @@ TEST_F(MonthCloseTest, ANameThatIsTakenGivesTheNextCopy) {
       {{"stat-2026-01.sta"}, "stat-2026-01-2.sta", "log-2026-01-2.log"},
       {{"log-2026-01.log"}, "stat-2026-01-2.sta", "log-2026-01-2.log"},
       {{"stat-2026-01.sta", "stat-2026-01-2.sta", "log-2026-01-3.log"},
-       "stat-2026-01-4.sta", "log-2026-01-4.log"},
-      {{"stat-2026-02.sta", "log-2025-01.log"}, "stat-2026-01.sta",
+       "stat-2026-01-4.sta",
+       "log-2026-01-4.log"},
+      {{"stat-2026-02.sta", "log-2025-01.log"},
+       "stat-2026-01.sta",
        "log-2026-01.log"},
   };
   for (const auto& c : cases) {
@@ -137,7 +140,8 @@ TEST_F(MonthCloseTest, NothingToReportOrToKeep) {
   EXPECT_EQ(fake.FileNames(),
             (std::vector<std::string>{"FREE.LST", "HORAX.CTL", "HORAX.LIM",
                                       "HORAX.LOG", "LOGS/NODE.LOG"}));
-  EXPECT_EQ(FindPeriodStart(fake, "LOGS/NODE.LOG").when, clock_.Now());
+  EXPECT_EQ(FindPeriodStart(fake, "LOGS/NODE.LOG").stamp,
+            LogPrefix(clock_.Now()).substr(0, kLogStampSize));
 
   // With the log in its directory it is kept there.
   fake.SetFile("LOGS\\NODE.LOG", kOldLog);
@@ -158,9 +162,9 @@ TEST_F(MonthCloseTest, AFailingStepStopsTheRest) {
     MonthStep step;
     const char* file;
     const char* words;
-    bool reset;      // HORAX.DAT is gone
-    bool report;     // HORAX.STA stands
-    bool log_kept;   // the old log is kept as log-2026-01.log
+    bool reset;     // HORAX.DAT is gone
+    bool report;    // HORAX.STA stands
+    bool log_kept;  // the old log is kept as log-2026-01.log
   } cases[] = {
       {"HORAX.DAT cannot be opened", FileOp::kOpen, "HORAX.DAT", 1,
        kAccessDenied, MonthStep::kStatistics, "HORAX.DAT", "Permission denied",
@@ -177,12 +181,11 @@ TEST_F(MonthCloseTest, AFailingStepStopsTheRest) {
       {"the log cannot be kept", FileOp::kRename, "log-2026-01.log", 1,
        kAccessDenied, MonthStep::kKeepLog, "HORAX.LOG", "Permission denied",
        false, true, false},
-      {"a list cannot be deleted", FileOp::kErase, "OVER.LST", 1,
-       kAccessDenied, MonthStep::kReset, "OVER.LST", "Permission denied",
-       true, false, true},
-      {"a negated list cannot be made", FileOp::kOpen, "FREE.LS$", 1,
-       kDiskFull, MonthStep::kReset, "FREE.LST", "No space left on device",
-       true, false, true},
+      {"a list cannot be deleted", FileOp::kErase, "OVER.LST", 1, kAccessDenied,
+       MonthStep::kReset, "OVER.LST", "Permission denied", true, false, true},
+      {"a negated list cannot be made", FileOp::kOpen, "FREE.LS$", 1, kDiskFull,
+       MonthStep::kReset, "FREE.LST", "No space left on device", true, false,
+       true},
   };
   for (const auto& c : cases) {
     FakeFileSystem fake = fake_;

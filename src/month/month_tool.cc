@@ -29,7 +29,8 @@ constexpr std::string_view kUsage[] = {
     "  --month YYYY-MM  the month the kept files are named after; otherwise",
     "                   the month of the day before, with --due the month",
     "                   before the current one",
-    "Exit codes: 0 closed or not due, 1 the node lock stayed taken, 2 HORAX.CTL",
+    "Exit codes: 0 closed or not due, 1 the node lock stayed taken, 2 "
+    "HORAX.CTL",
     "or the log cannot be read, 3 STAT failed, 4 bad command line, 5 the",
     "report or the log cannot be kept, 6 RESET failed, 7 run as root in",
     "another user's node directory.",
@@ -57,9 +58,9 @@ std::string_view ResetVerb(ResetStep step) {
   }
 }
 
-// The line of a month that was not closed, or not wholly; its exit code in
-// *code.
-std::string FailureLine(const MonthClosing& c, YearMonth month,
+// The line of the closing: the month closed, or the step that failed; its
+// exit code in *code.
+std::string ClosingLine(const MonthClosing& c, YearMonth month,
                         const Settings& settings, int* code) {
   const std::string why = Join({": ", c.error_text, "."});
   switch (c.step) {
@@ -69,8 +70,8 @@ std::string FailureLine(const MonthClosing& c, YearMonth month,
                    StatisticsVerb(c.statistics_step), why, kNothingReset});
     case MonthStep::kKeepReport:
       *code = kMonthNotKept;
-      return Join({c.file, " cannot be kept as ", c.target, why,
-                   kNothingReset});
+      return Join(
+          {c.file, " cannot be kept as ", c.target, why, kNothingReset});
     case MonthStep::kKeepLog:
       *code = kMonthNotKept;
       return Join({c.file, " cannot be kept as ", c.target, why, kNothingReset,
@@ -100,7 +101,8 @@ int CloseNode(const MonthArguments& arguments, const Platform& platform) {
   };
   if (TakeNodeLock(files, platform.clock, kNodeLockWaitMillis) ==
       NodeLockState::kBusy) {
-    say(Join({"Another HORAX run holds the node directory; gave up after 60 "
+    say(
+        Join({"Another HORAX run holds the node directory; gave up after 60 "
               "seconds.",
               kNotClosed}));
     return kMonthLockBusy;
@@ -141,10 +143,10 @@ int CloseNode(const MonthArguments& arguments, const Platform& platform) {
   const MonthClosing closing = CloseMonth(run, settings, month);
   run.log.Close();
   int code = kMonthDone;
-  say(FailureLine(closing, month, settings, &code));
+  say(ClosingLine(closing, month, settings, &code));
   if (!closing.new_log_error.empty()) {
-    say(Join({"The new log ", settings.log_file, " cannot be opened: ",
-              closing.new_log_error,
+    say(Join({"The new log ", settings.log_file,
+              " cannot be opened: ", closing.new_log_error,
               "; horax-month --due cannot tell when this period began."}));
   }
   return code;
@@ -189,9 +191,8 @@ bool ParseMonthArguments(const std::vector<std::string>& args,
 std::string MonthNodeDirectory(const std::vector<std::string>& args) {
   MonthArguments arguments;
   std::string complaint;
-  return ParseMonthArguments(args, &arguments, &complaint)
-             ? arguments.directory
-             : std::string(".");
+  return ParseMonthArguments(args, &arguments, &complaint) ? arguments.directory
+                                                           : std::string(".");
 }
 
 int RunMonthTool(const std::vector<std::string>& args,

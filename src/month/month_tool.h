@@ -17,19 +17,19 @@ namespace horax {
 
 // Exit codes: what happened, one code per kind of failure. Only kMonthReset
 // leaves a node changed but not closed.
-inline constexpr int kMonthDone = 0;           // closed, or not due
-inline constexpr int kMonthLockBusy = 1;       // another run held the lock
-inline constexpr int kMonthNodeUnread = 2;     // HORAX.CTL or the log
-inline constexpr int kMonthStatistics = 3;     // STAT failed
+inline constexpr int kMonthDone = 0;        // closed, or not due
+inline constexpr int kMonthLockBusy = 1;    // another run held the lock
+inline constexpr int kMonthNodeUnread = 2;  // HORAX.CTL or the log
+inline constexpr int kMonthStatistics = 3;  // STAT failed
 inline constexpr int kMonthBadCommandLine = 4;
-inline constexpr int kMonthNotKept = 5;        // the report or log not kept
-inline constexpr int kMonthReset = 6;          // kept, but RESET failed
-inline constexpr int kMonthForeignNode = 7;    // root in another's node
+inline constexpr int kMonthNotKept = 5;      // the report or log not kept
+inline constexpr int kMonthReset = 6;        // kept, but RESET failed
+inline constexpr int kMonthForeignNode = 7;  // root in another's node
 
 struct MonthArguments {
-  bool due = false;      // --due: close only when due
-  bool named = false;    // --month YYYY-MM given
-  YearMonth month;       // the month named
+  bool due = false;             // --due: close only when due
+  bool named = false;           // --month YYYY-MM given
+  YearMonth month;              // the month named
   std::string directory = ".";  // the node directory
 };
 

@@ -23,9 +23,8 @@ class MonthToolTest : public ::testing::Test {
     fake_.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 100"}));
     fake_.SetFile("HORAX.DAT", kTotals);
     fake_.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
-    fake_.SetFile("HORAX.LOG",
-                  Dos({"01/01/2026 00:05:00 Reseting limits...",
-                       "20/01/2026 10:00:00 --- HORAX started"}));
+    fake_.SetFile("HORAX.LOG", Dos({"01/01/2026 00:05:00 Reseting limits...",
+                                    "20/01/2026 10:00:00 --- HORAX started"}));
   }
 
   int Run(FileSystem& files, const std::vector<std::string>& args) {
@@ -47,15 +46,22 @@ TEST_F(MonthToolTest, ArgumentsAreReadStrictly) {
   } cases[] = {
       {{}, nullptr, false, false, "."},
       {{"--due"}, nullptr, true, false, "."},
-      {{"/var/lib/ftn/horax", "--due"}, nullptr, true, false,
+      {{"/var/lib/ftn/horax", "--due"},
+       nullptr,
+       true,
+       false,
        "/var/lib/ftn/horax"},
       {{"--month", "2026-01", "--due", "NODE"}, nullptr, true, true, "NODE"},
       {{"--month"}, "--month wants a month: YYYY-MM.", false, false, "."},
       {{"--month", "2026-1"},
-       "Bad month for --month: 2026-1 (YYYY-MM, e.g. 2026-01).", false, false,
+       "Bad month for --month: 2026-1 (YYYY-MM, e.g. 2026-01).",
+       false,
+       false,
        "."},
       {{"--month", "--due"},
-       "Bad month for --month: --due (YYYY-MM, e.g. 2026-01).", false, false,
+       "Bad month for --month: --due (YYYY-MM, e.g. 2026-01).",
+       false,
+       false,
        "."},
       {{"-d"}, "Unknown option: -d", false, false, "."},
       {{"--DUE"}, "Unknown option: --DUE", false, false, "."},
@@ -87,10 +93,11 @@ TEST_F(MonthToolTest, ArgumentsAreReadStrictly) {
   }
   FakeFileSystem fake = fake_;
   EXPECT_EQ(Run(fake, {"--help"}), kMonthDone);
-  EXPECT_EQ(console_.text().rfind("Usage: horax-month [--due] [--month YYYY-MM] "
-                                  "[DIRECTORY]\n",
-                                  0),
-            0u);
+  EXPECT_EQ(
+      console_.text().rfind("Usage: horax-month [--due] [--month YYYY-MM] "
+                            "[DIRECTORY]\n",
+                            0),
+      0u);
   EXPECT_EQ(fake.GetFile("HORAX.DAT"), kTotals);
 }
 
@@ -110,29 +117,77 @@ TEST_F(MonthToolTest, TheMonthAndWhetherItIsDue) {
     bool totals;
     const char* report;  // the report kept, "" when none, nullptr: not closed
   } cases[] = {
-      {"00:05 on the first", {2026, 2, 1, 0, 5, 0}, {}, "", true,
+      {"00:05 on the first",
+       {2026, 2, 1, 0, 5, 0},
+       {},
+       "",
+       true,
        "stat-2026-01.sta"},
-      {"by hand mid-month", {2026, 1, 15, 14, 0, 0}, {}, "", true,
+      {"by hand mid-month",
+       {2026, 1, 15, 14, 0, 0},
+       {},
+       "",
+       true,
        "stat-2026-01.sta"},
-      {"named", {2026, 1, 15, 14, 0, 0}, {"--month", "2025-12"}, "", true,
+      {"named",
+       {2026, 1, 15, 14, 0, 0},
+       {"--month", "2025-12"},
+       "",
+       true,
        "stat-2025-12.sta"},
-      {"due on the first", {2026, 2, 1, 0, 5, 0}, {"--due"}, "", true,
+      {"due on the first",
+       {2026, 2, 1, 0, 5, 0},
+       {"--due"},
+       "",
+       true,
        "stat-2026-01.sta"},
-      {"due after a close by hand", {2026, 2, 1, 0, 5, 0}, {"--due"},
-       by_hand.c_str(), true, "stat-2026-01.sta"},
-      {"due two days late", {2026, 2, 3, 9, 0, 0}, {"--due"}, "", true,
+      {"due after a close by hand",
+       {2026, 2, 1, 0, 5, 0},
+       {"--due"},
+       by_hand.c_str(),
+       true,
        "stat-2026-01.sta"},
-      {"due and named", {2026, 2, 3, 9, 0, 0}, {"--due", "--month", "2026-02"},
-       "", true, "stat-2026-02.sta"},
-      {"not due an hour later", {2026, 2, 1, 1, 5, 0}, {"--due"},
-       closed.c_str(), true, nullptr},
-      {"not due mid-month", {2026, 1, 20, 12, 0, 0}, {"--due"}, "", true,
+      {"due two days late",
+       {2026, 2, 3, 9, 0, 0},
+       {"--due"},
+       "",
+       true,
+       "stat-2026-01.sta"},
+      {"due and named",
+       {2026, 2, 3, 9, 0, 0},
+       {"--due", "--month", "2026-02"},
+       "",
+       true,
+       "stat-2026-02.sta"},
+      {"not due an hour later",
+       {2026, 2, 1, 1, 5, 0},
+       {"--due"},
+       closed.c_str(),
+       true,
        nullptr},
-      {"a log begun last month", {2026, 2, 1, 0, 5, 0}, {"--due"},
-       "20/01/2026 09:00:00 --- HORAX started\r\n", true, "stat-2026-01.sta"},
-      {"no log, no session", {2026, 2, 1, 0, 5, 0}, {"--due"}, nullptr, false,
+      {"not due mid-month",
+       {2026, 1, 20, 12, 0, 0},
+       {"--due"},
+       "",
+       true,
        nullptr},
-      {"no session, but a log", {2026, 2, 1, 0, 5, 0}, {"--due"}, "", false,
+      {"a log begun last month",
+       {2026, 2, 1, 0, 5, 0},
+       {"--due"},
+       "20/01/2026 09:00:00 --- HORAX started\r\n",
+       true,
+       "stat-2026-01.sta"},
+      {"no log, no session",
+       {2026, 2, 1, 0, 5, 0},
+       {"--due"},
+       nullptr,
+       false,
+       nullptr},
+      {"no session, but a log",
+       {2026, 2, 1, 0, 5, 0},
+       {"--due"},
+       "",
+       false,
        ""},
   };
   for (const auto& c : cases) {
@@ -194,8 +249,8 @@ TEST_F(MonthToolTest, EveryFailureSaysWhereAndWhy) {
        kMonthStatistics,
        "STAT failed: HORAX.STA cannot be written: No space left on device. "
        "Nothing was reset: the month is not closed, HORAX.DAT is kept."},
-      {"keeping the report", FileOp::kRename, "stat-2026-01.sta",
-       kAccessDenied, kMonthNotKept,
+      {"keeping the report", FileOp::kRename, "stat-2026-01.sta", kAccessDenied,
+       kMonthNotKept,
        "HORAX.STA cannot be kept as stat-2026-01.sta: Permission denied. "
        "Nothing was reset: the month is not closed, HORAX.DAT is kept."},
       {"keeping the log", FileOp::kRename, "log-2026-01.log", kAccessDenied,

@@ -192,19 +192,24 @@ TEST(DriverTest, RootInAForeignNodeIsRefusedBeforeTheLock) {
     int exit_code;
     const char* console;
   } cases[] = {
-      {{}, 1,
+      {{},
+       1,
        "The node directory belongs to ftn: run this as ftn, not as root "
        "(runuser -u ftn -- horax); nothing was changed.\n"},
-      {{"RESET"}, 1,
+      {{"RESET"},
+       1,
        "The node directory belongs to ftn: run this as ftn, not as root "
        "(runuser -u ftn -- horax RESET); nothing was changed.\n"},
-      {{"stat"}, 1,
+      {{"stat"},
+       1,
        "The node directory belongs to ftn: run this as ftn, not as root "
        "(runuser -u ftn -- horax stat); nothing was changed.\n"},
-      {{"7"}, 1,
+      {{"7"},
+       1,
        "The node directory belongs to ftn: run this as ftn, not as root "
        "(runuser -u ftn -- horax 7); nothing was changed.\n"},
-      {{"/?"}, 5,
+      {{"/?"},
+       5,
        "Just run HORAX.EXE after each session.\n"
        "Command line switch RESET can be used to reset\n"
        "all time limits to 0\n"},

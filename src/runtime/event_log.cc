@@ -52,11 +52,11 @@ std::string LogPrefix(const DateTime& now) {
   return Join({DateStamp(now), " ", TimeStamp(now), " "});
 }
 
-bool ReadLogPrefix(std::string_view text, DateTime* when) {
-  constexpr std::string_view kShape = "00/00/0000 00:00:00 ";
-  static_assert(kShape.size() == kLogPrefixSize);
-  if (text.size() < kLogPrefixSize) return false;
-  for (std::size_t i = 0; i < kLogPrefixSize; ++i) {
+bool ReadLogStamp(std::string_view text, DateTime* when) {
+  constexpr std::string_view kShape = "00/00/0000 00:00:00";
+  static_assert(kShape.size() == kLogStampSize);
+  if (text.size() < kLogStampSize) return false;
+  for (std::size_t i = 0; i < kLogStampSize; ++i) {
     const bool digit = text[i] >= '0' && text[i] <= '9';
     if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return false;
   }
@@ -74,12 +74,17 @@ bool ReadLogPrefix(std::string_view text, DateTime* when) {
   return true;
 }
 
+bool ReadLogPrefix(std::string_view text, DateTime* when) {
+  return text.size() >= kLogPrefixSize && text[kLogStampSize] == ' ' &&
+         ReadLogStamp(text, when);
+}
+
 std::string MonthlyCopyName(std::string_view stem, int year, int month,
                             int copy, std::string_view extension) {
-  return Join({stem, "-", Decimal(year), "-",
-               TwoDigits(static_cast<unsigned>(month)),
-               copy > 1 ? "-" + Decimal(copy) : std::string(), ".",
-               extension});
+  std::string name = Join(
+      {stem, "-", Decimal(year), "-", TwoDigits(static_cast<unsigned>(month))});
+  if (copy > 1) name += Join({"-", Decimal(copy)});
+  return Join({name, ".", extension});
 }
 
 std::string KeptLogName(std::string_view log_file, int year, int month,

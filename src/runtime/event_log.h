@@ -4,8 +4,8 @@
 #ifndef HORAX_RUNTIME_EVENT_LOG_H_
 #define HORAX_RUNTIME_EVENT_LOG_H_
 
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,10 +22,15 @@ std::string DateStamp(const DateTime& now);
 std::string TimeStamp(const DateTime& now);
 // DateStamp, blank, TimeStamp, blank.
 std::string LogPrefix(const DateTime& now);
-// The size of a LogPrefix: "dd/mm/yyyy hh:mm:ss ".
+// The size of a LogPrefix, "dd/mm/yyyy hh:mm:ss ", and of its stamp, the
+// same without the blank.
 inline constexpr std::size_t kLogPrefixSize = 20;
+inline constexpr std::size_t kLogStampSize = 19;
 // True, with the date and time in *when (when not null), when `text` begins
-// with a LogPrefix: digits, "/", ":" and blanks where LogPrefix has them.
+// with a stamp: digits, "/", ":" and the blank where DateStamp and TimeStamp
+// put them.
+bool ReadLogStamp(std::string_view text, DateTime* when = nullptr);
+// The same for a whole LogPrefix: the stamp and its blank.
 bool ReadLogPrefix(std::string_view text, DateTime* when = nullptr);
 
 // The name under which the monthly job keeps a file of a month:

@@ -38,11 +38,15 @@ TEST(EventLogTest, PrefixesAreReadBack) {
     DateTime read;
     EXPECT_TRUE(ReadLogPrefix(LogPrefix(now) + "Reseting limits...", &read));
     EXPECT_EQ(read, now) << LogPrefix(now);
+    read = DateTime();
+    EXPECT_TRUE(ReadLogStamp(LogPrefix(now).substr(0, kLogStampSize), &read));
+    EXPECT_EQ(read, now) << LogPrefix(now);
   }
+  EXPECT_FALSE(ReadLogStamp("14/03/1998 09:05:0"));
   for (const char* text :
-       {"", "14/03/1998 09:05:03", "14/03/1998 09:05:03x", "14/03/1998 9:05:03 ",
-        "14-03-1998 09:05:03 ", " 14/03/1998 09:05:03 ", "1a/03/1998 09:05:03 ",
-        "14/03/1998\t09:05:03 "}) {
+       {"", "14/03/1998 09:05:03", "14/03/1998 09:05:03x",
+        "14/03/1998 9:05:03 ", "14-03-1998 09:05:03 ", " 14/03/1998 09:05:03 ",
+        "1a/03/1998 09:05:03 ", "14/03/1998\t09:05:03 "}) {
     EXPECT_FALSE(ReadLogPrefix(text)) << "«" << text << "»";
   }
 }

@@ -83,10 +83,9 @@ Seconds Sum(Seconds a, const Seconds& b) {
 
 void WriteNode(const NodeDir& node) {
   node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234", "FLAG LIMITS.FLG"}));
-  node.Write("HORAX.LIM",
-             Dos({"LIST OVER.LST", "LIMITALL ALL 300", "!LIST FREE.LST",
-                  "LIMITIN 2:5020/* 200", "LIST NET.LST",
-                  "GROUPALL 2:5020/* 1000"}));
+  node.Write("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 300",
+                               "!LIST FREE.LST", "LIMITIN 2:5020/* 200",
+                               "LIST NET.LST", "GROUPALL 2:5020/* 1000"}));
 }
 
 // Sessions are accounted one after the other by real horax-session
@@ -112,10 +111,10 @@ TEST(MonthE2eTest, SessionsAccountedWhileTheMonthIsClosedLoseNoSecond) {
       const std::string address = "2:5020/" + std::to_string(100 + i % 4);
       const int seconds = 1 + (i * 37) % 97;
       const bool in = i % 3 != 0;
-      RunResult r = RunProcess(
-          node.path(), {HORAX_SESSION_BINARY_PATH, "--account", "1",
-                        "T-HIST.$01", address, std::to_string(seconds),
-                        in ? "in" : "out"});
+      RunResult r =
+          RunProcess(node.path(),
+                     {HORAX_SESSION_BINARY_PATH, "--account", "1", "T-HIST.$01",
+                      address, std::to_string(seconds), in ? "in" : "out"});
       std::lock_guard<std::mutex> lock(mutex);
       if (r.exit_code != 0) {
         failures.push_back(r.console);
@@ -159,11 +158,11 @@ TEST(MonthE2eTest, SessionsAccountedWhileTheMonthIsClosedLoseNoSecond) {
   ASSERT_EQ(closes.size(), static_cast<std::size_t>(kCloses));
   for (int c = 0; c < kCloses; ++c) {
     EXPECT_EQ(closes[c].exit_code, kMonthDone) << closes[c].console;
-    EXPECT_EQ(closes[c].console,
-              Join({"Month 2026-01 closed: report kept as ",
-                    KeptReportName(2026, 1, c + 1), ", log kept as ",
-                    KeptLogName("HORAX.LOG", 2026, 1, c + 1),
-                    ", limits reset.\n"}));
+    EXPECT_EQ(
+        closes[c].console,
+        Join({"Month 2026-01 closed: report kept as ",
+              KeptReportName(2026, 1, c + 1), ", log kept as ",
+              KeptLogName("HORAX.LOG", 2026, 1, c + 1), ", limits reset.\n"}));
   }
   int reports = 0;
   const Seconds kept = KeptSeconds(node, &reports);
@@ -177,10 +176,9 @@ TEST(MonthE2eTest, SessionsAccountedWhileTheMonthIsClosedLoseNoSecond) {
 // it is kept whole and RESET is to be run again. No second is ever in two
 // places at once, but for the totals RESET could not delete.
 TEST(MonthE2eTest, EveryFailingOperationLeavesTheMonthClosedOrAsItWas) {
-  const std::string totals =
-      TotalsBytes({{{2, 5020, 100, 0}, 400, 0, 400},
-                   {{2, 5020, 101, 0}, 0, 50, 50},
-                   {{2, 5030, 7, 1}, 20, 30, 50}});
+  const std::string totals = TotalsBytes({{{2, 5020, 100, 0}, 400, 0, 400},
+                                          {{2, 5020, 101, 0}, 0, 50, 50},
+                                          {{2, 5030, 7, 1}, 20, 30, 50}});
   auto prepare = [&](const NodeDir& node) {
     WriteNode(node);
     node.Write("HORAX.DAT", totals);
@@ -265,9 +263,9 @@ TEST(MonthE2eTest, TheBuiltProgramClosesTheMonthOfItsDirectory) {
   node.Write("HORAX.DAT", TotalsBytes({{{2, 5020, 100, 0}, 60, 0, 60}}));
   node.Write("HORAX.LOG", Dos({"01/01/2026 00:05:00 Reseting limits..."}));
   NodeDir elsewhere;
-  RunResult r = RunProcess(elsewhere.path(), {HORAX_MONTH_BINARY_PATH, "--due",
-                                              "--month", "2026-01",
-                                              node.path()});
+  RunResult r = RunProcess(
+      elsewhere.path(),
+      {HORAX_MONTH_BINARY_PATH, "--due", "--month", "2026-01", node.path()});
   EXPECT_EQ(r.exit_code, kMonthDone) << r.console;
   EXPECT_EQ(r.console,
             "Month 2026-01 closed: report kept as stat-2026-01.sta, log kept "
@@ -314,11 +312,9 @@ TEST(MonthE2eTest, RootIsRefusedInAnotherUsersNode) {
     EXPECT_EQ(r.exit_code, c.code) << c.argv[0] << "\n" << r.console;
     const std::string program =
         std::filesystem::path(c.argv[0]).filename().string();
-    EXPECT_NE(r.console.find(": run this as "), std::string::npos)
-        << r.console;
+    EXPECT_NE(r.console.find(": run this as "), std::string::npos) << r.console;
     EXPECT_NE(r.console.find("(runuser -u "), std::string::npos) << r.console;
-    EXPECT_NE(r.console.find(" -- " + program), std::string::npos)
-        << r.console;
+    EXPECT_NE(r.console.find(" -- " + program), std::string::npos) << r.console;
     EXPECT_EQ(node.List(), before) << program;
     EXPECT_FALSE(node.Exists("HORAX.LCK")) << program;
   }
