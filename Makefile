@@ -29,7 +29,7 @@ build:
 test: test-fast
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON -DHORAX_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(CTEST)
 	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
 	sh tests/windows/windows_round.sh $(WIN_BUILD) $(JOBS)
 
@@ -43,8 +43,12 @@ test-windows:
 test-fast:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST)
 	@$(SHOW_SKIPPED) $(BUILD)
+
+# ctest, with the tests' temporary directory on a memory file system where
+# there is one (tests/in_memory.sh).
+CTEST = sh $(CURDIR)/tests/in_memory.sh ctest --output-on-failure -j $(JOBS)
 
 # ctest shows nothing of a skipped test: the line in which it says why is
 # shown from ctest's log of the round in the given build directory.

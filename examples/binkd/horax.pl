@@ -1,26 +1,30 @@
 # horax.pl - binkd's Perl hooks for HORAX.
 #
-# After every session binkd runs, the session is written into HORAX's
-# history file and handed to "horax TASK", both by one run of
-# "horax-session --account TASK" under HORAX's node lock; after every
-# login, horax-gate decides whether an address the node enforces a list for
-# is over its limit, and such a session is refused with the reason "time
-# limit reached". Nothing in this file needs editing: binkd.cfg configures
-# it with perl-var lines (see horax.inc beside this file):
+# After every session binkd runs, the session is written into the history
+# file that "horax TASK" reads (SYSPATH of HORAX.CTL) and handed to horax,
+# both by one run of "horax-session --account TASK" under HORAX's node
+# lock; after every login, horax-gate decides whether an address the node
+# enforces a list for is over its limit, and such a session is refused with
+# the reason "time limit reached". Nothing in this file needs editing:
+# binkd.cfg configures it with perl-var lines (see horax.inc beside this
+# file):
 #
 #   perl-hooks /usr/share/horax/binkd/horax.pl
 #   perl-strict
 #   perl-var horax-node /var/lib/ftn/horax   HORAX's node directory (needed)
-#   perl-var horax-history /var/lib/ftn/horax  SYSPATH of HORAX.CTL
-#                                            (default: the node directory)
 #   perl-var horax-bin /usr/bin              horax, horax-session, horax-gate
 #   perl-var horax-task 1                    HORAX's task number, 0 to 255
 #   perl-var horax-lists OVER.LST,FREE.LST   the lists to enforce, with
-#                                            commas (default: none)
+#                                            commas (default: none); lists
+#                                            of HORAX.LIM, by any name
 #   perl-var horax-timeout 30                seconds horax-gate may take;
 #                                            horax-session --account gets 60
 #                                            more (it waits up to 60 seconds
 #                                            for the node directory)
+#
+# The history file is the one horax reads, never a second setting: the
+# perl-var horax-history of earlier versions is not read (binkd's log says
+# so once at its start when it is still set).
 #
 # What is written: every session that got past the login, with exactly
 # one address. For a call we made, the node we called; for an inbound
@@ -32,11 +36,15 @@
 #
 # Checked at login: every address the remote presented, and the node we
 # called, in one run of horax-gate; a remote that presents more than 256
-# addresses is refused unchecked.
+# addresses is refused unchecked. A list of horax-lists that HORAX.LIM does
+# not name is read by nobody: binkd's log says so at every login, and the
+# other lists still refuse.
 #
 # Failures leave the node open: when a program cannot be started, fails or
 # runs out of time, the session goes on (or stays unaccounted) and binkd's
-# log says why.
+# log says why. A binkd run by root in the node directory of another user
+# (a test call with "binkd -p") makes no file there: horax-session refuses,
+# and the log shows its line, which says as whom to run it.
 #
 # Unix only: programs are started with fork and exec, never through a
 # shell, each with a time bound after which it is ended (TERM, then KILL).
@@ -60,7 +68,6 @@ my $logged_in = 0; # after_handshake was reached
 my $refused = 0;   # after_handshake refused the session
 
 my $kOutputKept = 2000;    # bytes of a program's output kept for the log
-my $kMaxDosName = 79;      # HORAX reads only this much of a file name
 my $kMaxPresented = 256;   # addresses a remote may present to be checked
 my $kNodeLockWait = 60;    # seconds horax waits for the node directory
 my $kTermGrace = 2;        # seconds between TERM and KILL
@@ -85,8 +92,6 @@ sub Settings {
     Note(1, 'perl-var horax-node is not set; HORAX does nothing');
     return undef;
   }
-  $s{history} = $config{'horax-history'};
-  $s{history} = $s{node} if !defined $s{history} || $s{history} eq '';
   $s{bin} = $config{'horax-bin'};
   $s{bin} = '/usr/bin' if !defined $s{bin} || $s{bin} eq '';
   my $task = $config{'horax-task'};
@@ -108,6 +113,21 @@ sub Settings {
   my $lists = $config{'horax-lists'};
   $s{lists} = [grep { $_ ne '' } split /,/, (defined $lists ? $lists : '')];
   return \%s;
+}
+
+# Once, when binkd starts: a setting of earlier versions that is not read
+# any more.
+sub on_start {
+  my $history = $config{'horax-history'};
+  return 1 unless defined $history && $history ne '';
+  my $task = $config{'horax-task'};
+  $task = 1 if !defined $task || $task eq '';
+  my $node = $config{'horax-node'};
+  $node = '(perl-var horax-node)' if !defined $node || $node eq '';
+  Note(1, "perl-var horax-history $history is not read any more: each "
+       . "session is written to the history file that horax $task reads, "
+       . "SYSPATH of HORAX.CTL in $node");
+  return 1;
 }
 
 # Seconds the program may run: the accounting waits for the node
@@ -402,6 +422,17 @@ sub LastLine {
   return @lines ? $lines[-1] : '(no output)';
 }
 
+# The lines of a program's output before its usage text, if any.
+sub LinesBeforeUsage {
+  my ($output) = @_;
+  my @lines;
+  for my $line (grep { /\S/ } split /\r?\n/, $output) {
+    last if $line =~ /\AUsage: /;
+    push @lines, $line;
+  }
+  return @lines;
+}
+
 sub on_call {
   $called = $addr;
   $logged_in = 0;
@@ -443,14 +474,23 @@ sub after_handshake {
     Note(3, "let in: @$check");
     return '';
   }
+  # horax-gate's lines: what it could not read (a list HORAX.LIM does not
+  # name among them), then, when refused, the refusal.
+  my @lines = LinesBeforeUsage($output);
   if (defined $code && $code == 1) {
     $refused = 1;
-    Note(2, 'refused: ' . FirstLine($output));
+    my $refusal = @lines ? pop @lines : '(no output)';
+    Note(1, "horax-gate: $_") for @lines;
+    Note(2, "refused: $refusal");
     return 'time limit reached';
   }
-  Note(1, 'let in unchecked: '
-       . (defined $code ? "horax-gate ended with $code: " . FirstLine($output)
-                        : $output));
+  if (!defined $code) {
+    Note(1, "let in unchecked: $output");
+    return '';
+  }
+  my $first = @lines ? shift @lines : FirstLine($output);
+  Note(1, "let in unchecked: horax-gate ended with $code: $first");
+  Note(1, "horax-gate: $_") for @lines;
   return '';
 }
 
@@ -477,24 +517,20 @@ sub after_session {
   }
   my $session = "${direction}bound session of $seconds s with $address";
   my $s = Settings() or return;
-  my $history = sprintf("%s/T-HIST.\$%02d", $s->{history}, $s->{task});
-  if (length $history > $kMaxDosName) {
-    Note(1, "$session not accounted: the history file $history is longer "
-         . "than $kMaxDosName characters");
-    return;
-  }
 
   # Appending and accounting are one step, under HORAX's node lock: horax
   # accounts the newest record, so no other session may append between the
-  # two. horax-session says first whether it wrote the session.
+  # two. horax-session writes the history file that horax reads, and says
+  # first whether, and where, it wrote the session.
   my ($code, $text, $output) =
-      RunProgram($s, 'horax-session', '--account', $s->{task}, $history,
-                 $address, $seconds, $direction);
-  my $written = FirstLine($output) =~ /\A(?:In|Out)bound session of /;
-  if (defined $code && $code == 0) {
-    Note(2, "$session written to $history and handed to horax $s->{task}");
-  } elsif ($written) {
-    Note(1, "$session written to $history but not accounted: "
+      RunProgram($s, 'horax-session', '--account', $s->{task}, $address,
+                 $seconds, $direction);
+  my ($file) = FirstLine($output) =~
+      /\A(?:In|Out)bound session of \d+ seconds with \S+ (?:written to new|appended to) (.+)\.\z/;
+  if (defined $code && $code == 0 && defined $file) {
+    Note(2, "$session written to $file and handed to horax $s->{task}");
+  } elsif (defined $file) {
+    Note(1, "$session written to $file but not accounted: "
          . (defined $code ? "horax ended with $code: " . LastLine($text)
                           : $text));
   } else {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "check/quoted.h"
 #include "text/number.h"
 #include "text/text_columns.h"
 
@@ -104,13 +105,6 @@ std::string Count(std::uint64_t n, std::string_view one,
 }
 
 std::string LineText(int line) { return line > 0 ? Decimal(line) : "-"; }
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
 
 // Seconds as hours, minutes and seconds: "1h30m", "0h00m45s".
 std::string HoursAndMinutes(std::int32_t seconds) {

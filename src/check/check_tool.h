@@ -17,8 +17,11 @@ inline constexpr int kCheckErrors = 2;    // errors: runs of horax stop
 inline constexpr int kCheckBadCommandLine = 4;
 
 // Runs the tool with its arguments (program name left out) on the node
-// directory that `platform` shows: none, or --task N, check the node (with
-// the history file of task N); --session ADDRESS SECONDS in|out makes a dry
+// directory that `platform` shows: none, or any of --task N, --history
+// FILE and --lists LIST,..., check the node (with the history file of task
+// N; the file a mailer writes against the one horax reads; the lists a
+// mailer enforces, each to be named by HORAX.LIM, found as horax-gate finds
+// them); --session ADDRESS SECONDS in|out makes a dry
 // run, which ends with 0 when the run would end with 0 and with 2
 // otherwise; -h, --help or /? show the usage and end with 0. Waits for the
 // node lock, as horax does, so that it reads no file in the middle of a run.

@@ -8,12 +8,13 @@
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
+#include "support/tool_run.h"
 
 namespace horax {
 namespace {
 
 const std::string kUsage =
-    "Usage: horax-check [--task N]\n"
+    "Usage: horax-check [--task N] [--history FILE] [--lists LIST,...]\n"
     "       horax-check --session ADDRESS SECONDS in|out\n"
     "Shows how HORAX reads HORAX.CTL and HORAX.LIM of the node directory and\n"
     "what is wrong with them, or plays one session through the rules as a "
@@ -21,6 +22,10 @@ const std::string kUsage =
     "of horax would, without changing a file.\n"
     "  --task N   check the history file of task N too, as \"horax N\" reads "
     "it\n"
+    "  --history FILE  the history file a mailer writes: an error unless it\n"
+    "             is the one \"horax N\" reads (N of --task, or 1)\n"
+    "  --lists LIST,...  the lists a mailer has horax-gate enforce: an error\n"
+    "             for each that no LIST or !LIST line of HORAX.LIM names\n"
     "  --session  a dry run: the address's counters before and after, each\n"
     "             rule against its limit, the lines added to the lists and "
     "the\n"
@@ -40,18 +45,9 @@ class ColourConsole : public RecordingConsole {
   }
 };
 
-struct Result {
-  int code;
-  std::string console;
-};
-
-Result RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
-  RecordingConsole console;
-  FixedClock clock;
-  int code = RunCheckTool(args, Platform{files, console, clock});
-  EXPECT_FALSE(files.node_locked());
-  EXPECT_EQ(files.open_files(), 0);
-  return {code, console.text()};
+ToolResult RunTool(FakeFileSystem& files,
+                   const std::vector<std::string>& args) {
+  return RunToolOn(RunCheckTool, files, args);
 }
 
 // A small node: one rule for everybody, one for 2:5020/1000, a group.
@@ -73,7 +69,15 @@ TEST(CheckToolTest, BadCommandLinesShowTheUsage) {
   } cases[] = {
       {{"--task"}, "--task takes a number."},
       {{"--task", "x"}, "Bad task number: x"},
-      {{"--task", "1", "2"}, "--task takes a number."},
+      {{"--task", "1", "2"}, "Unknown argument: 2"},
+      {{"--task", "1", "--task", "2"}, "--task is given twice."},
+      {{"--history"}, "--history takes a file name."},
+      {{"--history", " "}, "--history takes a file name."},
+      {{"--lists"}, "--lists takes list names separated by commas."},
+      {{"--lists", ",,"}, "--lists takes list names separated by commas."},
+      {{"--lists", "A.LST, ,B.LST"}, "Bad LIST:  "},
+      {{"--lists", "A.LST", "--session", "2:5020/1", "10", "in"},
+       "Unknown argument: --session"},
       {{"--session", "2:5020/1000", "10"},
        "--session takes ADDRESS SECONDS in|out."},
       {{"--session", "2:5020", "10", "in"}, "Bad ADDRESS: 2:5020"},
@@ -85,13 +89,13 @@ TEST(CheckToolTest, BadCommandLinesShowTheUsage) {
   };
   for (const auto& c : cases) {
     FakeFileSystem files = Node();
-    Result r = RunTool(files, c.args);
+    ToolResult r = RunTool(files, c.args);
     EXPECT_EQ(r.code, kCheckBadCommandLine) << c.complaint;
     EXPECT_EQ(r.console, c.complaint + ("\n" + kUsage));
   }
   for (const char* help : {"-h", "--help", "/?"}) {
     FakeFileSystem files;
-    Result r = RunTool(files, {help});
+    ToolResult r = RunTool(files, {help});
     EXPECT_EQ(r.code, kCheckClean) << help;
     EXPECT_EQ(r.console, kUsage) << help;
   }
@@ -99,7 +103,7 @@ TEST(CheckToolTest, BadCommandLinesShowTheUsage) {
 
 TEST(CheckToolTest, TheNodeAsHoraxReadsIt) {
   FakeFileSystem files = Node();
-  Result r = RunTool(files, {});
+  ToolResult r = RunTool(files, {});
   EXPECT_EQ(r.code, kCheckClean);
   EXPECT_EQ(r.console, R"(HORAX.CTL
 line  setting  value
@@ -145,7 +149,7 @@ TEST(CheckToolTest, ExitCodeOfTheGravestFinding) {
   }
   // The task as horax takes it: the low 8 bits of $101.
   FakeFileSystem files = Node();
-  Result r = RunTool(files, {"--task", "$101"});
+  ToolResult r = RunTool(files, {"--task", "$101"});
   EXPECT_EQ(r.code, kCheckErrors);
   EXPECT_NE(r.console.find("\nT-HIST.$01: error: does not exist: horax 1 "
                            "ends with exit code 1"),
@@ -153,9 +157,37 @@ TEST(CheckToolTest, ExitCodeOfTheGravestFinding) {
       << r.console;
 }
 
+// The files a mailer writes and enforces, given in any order.
+TEST(CheckToolTest, WhatAMailerWritesAndEnforces) {
+  FakeFileSystem files = Node();
+  ToolResult r = RunTool(files, {"--lists", "over.lst,,OVER.LST", "--history",
+                                 "T-HIST.$01", "--task", "1"});
+  EXPECT_EQ(r.code, kCheckErrors) << r.console;  // no T-HIST.$01 yet
+  EXPECT_EQ(r.console.find(": error: no LIST"), std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find("the mailer writes"), std::string::npos)
+      << r.console;
+  r = RunTool(files, {"--history", "HIST\\T-HIST.$01", "--lists",
+                      "BAN.LST,OVER.LST,HORAX.LST"});
+  EXPECT_EQ(r.code, kCheckErrors);
+  EXPECT_NE(
+      r.console.find(
+          "\nBAN.LST: error: no LIST or !LIST line of HORAX.LIM names this "
+          "list: horax-gate does not read it, refuses nobody by it and ends "
+          "with exit code 2 at every login\nHORAX.LST: error: no LIST or "
+          "!LIST line of HORAX.LIM names this list: horax-gate does not read "
+          "it, refuses nobody by it and ends with exit code 2 at every "
+          "login\nHIST\\T-HIST.$01: error: the mailer writes its sessions "
+          "here, but horax 1 reads T-HIST.$01 (SYSPATH of HORAX.CTL): no "
+          "session written here is accounted, and every run of horax 1 "
+          "accounts what T-HIST.$01 holds instead\n3 errors, 0 warnings, 1 "
+          "note\n"),
+      std::string::npos)
+      << r.console;
+}
+
 TEST(CheckToolTest, DryRun) {
   FakeFileSystem files = Node();
-  Result r = RunTool(files, {"--session", "2:5020/1000", "3100", "in"});
+  ToolResult r = RunTool(files, {"--session", "2:5020/1000", "3100", "in"});
   EXPECT_EQ(r.code, kCheckClean);
   EXPECT_EQ(
       r.console,
@@ -262,7 +294,7 @@ TEST(CheckToolTest, ControlCharactersOfNodeFilesAreShownEscaped) {
                   Dos({"ADDRESS 2:5020/1234.0", "FLAG F\x07.FLG"}));
     files.SetFile("HORAX.LIM", Dos({"LIST A\x1b[2JB.LST", "LIMITALL ALL 0",
                                     "PREFIX \x1b]0;x\x07"}));
-    Result r = RunTool(files, args);
+    ToolResult r = RunTool(files, args);
     for (char c : r.console) {
       EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20)
           << static_cast<int>(c) << " in\n"

@@ -6,9 +6,10 @@
 #include <iterator>
 
 #include "check/name_probe.h"
-#include "text/node_text.h"
+#include "check/quoted.h"
 #include "history/history_file.h"
 #include "run/run_start.h"
+#include "text/node_text.h"
 #include "text/words.h"
 
 namespace horax {
@@ -80,14 +81,14 @@ struct Checker {
     }
     if (tab != std::string::npos) {
       Add(l.line, Severity::kWarning,
-          "a tab is no blank to HORAX: it is part of the value \"" + *value +
-              "\"");
+          "a tab is no blank to HORAX: it is part of the value " +
+              Quoted(*value));
     }
     if (t.find(';') != std::string::npos) {
       Add(l.line, Severity::kWarning,
           "a value ends at a \";\" and keeps the blanks in front of it (no "
-          "comments behind values in HORAX.CTL): HORAX reads \"" +
-              *value + "\"");
+          "comments behind values in HORAX.CTL): HORAX reads " +
+              Quoted(*value));
     }
     return true;
   }

@@ -6,13 +6,14 @@
 
 #include "accounting/totals_reader.h"
 #include "check/name_probe.h"
-#include "text/node_text.h"
+#include "platform/dos_name.h"
 #include "platform/file_content.h"
 #include "platform/memory_console.h"
 #include "platform/overlay_file_system.h"
 #include "platform/platform.h"
 #include "run/run_start.h"
 #include "runtime/run_context.h"
+#include "text/node_text.h"
 #include "text/text_file.h"
 
 namespace horax {
@@ -50,23 +51,21 @@ std::vector<std::string> GainedLines(const std::string& before,
 // The name HORAX.LIM gives the file, when a rule of the walk wrote to it.
 std::string ListName(const std::vector<RuleTrace>& trace,
                      const std::string& changed) {
-  std::string key = FileNameKey(changed);
+  std::string key = DosNameKey(changed);
   for (const RuleTrace& t : trace) {
-    if (FileNameKey(t.target.list_file) == key) return t.target.list_file;
+    if (DosNameKey(t.target.list_file) == key) return t.target.list_file;
   }
   return changed;
 }
 
-}  // namespace
-
-DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
-  DryRun dry;
-  OverlayFileSystem overlay(files);
+// The walk: a normal run without its banner, node lock and history file,
+// on the overlay. The log is opened only to learn whether the run could
+// open it: what the run would write there is not kept, and a long log is
+// not read into memory.
+void Walk(FileSystem& overlay, Clock& clock, const Session& session,
+          DryRun& dry) {
   MemoryConsole console;
   RunContext run(Platform{overlay, console, clock});
-  // A normal run without its banner, node lock and history file. The log is
-  // opened only to learn whether the run could open it: what the run would
-  // write there is not kept, and a long log is not read into memory.
   dry.before = RecordOf(overlay, session.address);
   Outcome o = ReadControlFile(run, &dry.settings);
   if (!o.ends()) {
@@ -78,28 +77,36 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
   dry.after = RecordOf(overlay, session.address);
   dry.exit_code = o.ends() ? o.exit_code() : kExitDone;
   dry.console = console.text();
+}
 
+// The trace's lines of HORAX.LIM as an editor counts them, where the walk
+// counted them as HORAX reads them.
+void NumberAsEditorDoes(FileSystem& files, std::vector<RuleTrace>& trace) {
   NodeText rules = ReadNodeText(files, kRulesFileName);
-  for (RuleTrace& t : dry.trace) {
+  for (RuleTrace& t : trace) {
     if (t.line >= 1 && static_cast<std::size_t>(t.line) <= rules.lines.size()) {
       t.line = rules.lines[t.line - 1].line;
     }
   }
+}
 
-  const std::string totals_key = FileNameKey(kTotalsFileName);
-  const std::string log_key = FileNameKey(dry.settings.log_file);
+// What the walk changed in the overlay, against the node's `files`, as
+// lines added to lists and what became of the flag file.
+void TellChanges(FileSystem& files, OverlayFileSystem& overlay, DryRun& dry) {
+  const std::string totals_key = DosNameKey(kTotalsFileName);
+  const std::string log_key = DosNameKey(dry.settings.log_file);
   const std::string& flag = dry.settings.flag_file;
   bool flag_made = false;
   bool entry_added = false;
   for (const OverlayFileSystem::ChangedFile& changed : overlay.ChangedFiles()) {
-    std::string key = FileNameKey(changed.name);
+    std::string key = DosNameKey(changed.name);
     // HORAX.DAT is told by its record, the log not at all; a file gone
     // again at the end (the temporary under which a file is made whole) by
     // the file it became.
     if (key == totals_key || key == log_key || !changed.exists) continue;
     // The flag file as RaiseFlag makes it; a flag file that names a list
     // is a list like any other.
-    if (!flag.empty() && key == FileNameKey(flag) && !changed.existed &&
+    if (!flag.empty() && key == DosNameKey(flag) && !changed.existed &&
         changed.content == kFlagText) {
       flag_made = true;
       continue;
@@ -134,6 +141,16 @@ DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
                    ? FlagChange::kThere
                    : FlagChange::kNotMade;
   }
+}
+
+}  // namespace
+
+DryRun RunDry(FileSystem& files, Clock& clock, const Session& session) {
+  DryRun dry;
+  OverlayFileSystem overlay(files);
+  Walk(overlay, clock, session, dry);
+  NumberAsEditorDoes(files, dry.trace);
+  TellChanges(files, overlay, dry);
   return dry;
 }
 

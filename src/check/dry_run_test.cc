@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/name_probe.h"
+#include "platform/dos_name.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/test_platform.h"
@@ -58,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Effect& e) {
 Effect Predicted(const DryRun& dry) {
   Effect e{dry.exit_code, dry.console};
   for (const ListChange& change : dry.lists) {
-    std::vector<std::string>& lines = e.lines[FileNameKey(change.file)];
+    std::vector<std::string>& lines = e.lines[DosNameKey(change.file)];
     if (change.with_all) lines.push_back("All");
     lines.insert(lines.end(), change.entries.begin(), change.entries.end());
   }
@@ -81,9 +82,9 @@ Effect Real(FakeFileSystem& files, const Session& session) {
     e.console = run.console().text();
   }
   for (const auto& [name, content] : Snapshot(files)) {
-    std::string key = FileNameKey(name);
-    if (key == FileNameKey(settings.log_file) || key == "HORAX.DAT") continue;
-    if (key == FileNameKey(settings.flag_file)) {
+    std::string key = DosNameKey(name);
+    if (key == DosNameKey(settings.log_file) || key == "HORAX.DAT") continue;
+    if (key == DosNameKey(settings.flag_file)) {
       e.flag_made = before.count(name) == 0;
       continue;
     }

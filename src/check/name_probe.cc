@@ -1,8 +1,6 @@
 // Probing a name with a read-only open.
 #include "check/name_probe.h"
 
-#include "platform/dos_name.h"
-
 namespace horax {
 
 NameState ProbeName(FileSystem& files, std::string_view name) {
@@ -19,7 +17,5 @@ NameState ProbeName(FileSystem& files, std::string_view name) {
       return NameState::kUnusable;
   }
 }
-
-std::string FileNameKey(std::string_view name) { return DosNameKey(name); }
 
 }  // namespace horax

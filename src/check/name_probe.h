@@ -4,7 +4,6 @@
 #ifndef HORAX_CHECK_NAME_PROBE_H_
 #define HORAX_CHECK_NAME_PROBE_H_
 
-#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -19,10 +18,6 @@ enum class NameState {
 };
 
 NameState ProbeName(FileSystem& files, std::string_view name);
-
-// The same text for names that DOS takes for the same file: normalized and
-// upper-cased.
-std::string FileNameKey(std::string_view name);
 
 }  // namespace horax
 

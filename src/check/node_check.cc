@@ -6,6 +6,8 @@
 #include "accounting/totals_file.h"
 #include "accounting/totals_record.h"
 #include "history/history_file.h"
+#include "limits/list_reader.h"
+#include "platform/dos_name.h"
 #include "platform/memory_console.h"
 #include "platform/platform.h"
 #include "runtime/run_context.h"
@@ -89,12 +91,13 @@ HistoryState CheckHistory(FileSystem& files, Clock& clock,
 }
 
 // A flag file that is a list file is never made: RaiseFlag finds the list.
-void CheckFlagAgainstLists(ControlCheck& control,
+void CheckFlagAgainstLists(FileSystem& files, ControlCheck& control,
                            const std::vector<ListUse>& lists) {
   const std::string& flag = control.settings.flag_file;
   if (flag.empty()) return;
+  const FileIdentity flag_file = IdentityOf(files, flag);
   for (const ListUse& use : lists) {
-    if (FileNameKey(use.name) != FileNameKey(flag)) continue;
+    if (use.name.empty() || IdentityOf(files, use.name) != flag_file) continue;
     int line = 0;
     for (const SettingRow& row : control.rows) {
       if (row.keyword == "FLAG") line = row.line;
@@ -111,6 +114,38 @@ void CheckFlagAgainstLists(ControlCheck& control,
   }
 }
 
+// The lists a mailer enforces, found among HORAX.LIM's as horax-gate finds
+// them; a HORAX.LIM that cannot be read was told already.
+void CheckEnforcedLists(FileSystem& files,
+                        const std::vector<std::string>& lists,
+                        std::vector<Finding>& findings) {
+  std::vector<ListForm> forms;
+  if (lists.empty() || ReadListForms(files, lists, &forms) != kOk) return;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (forms[i].named) continue;
+    findings.push_back(
+        {lists[i], 0, Severity::kError,
+         "no LIST or !LIST line of HORAX.LIM names this list: horax-gate does "
+         "not read it, refuses nobody by it and ends with exit code 2 at "
+         "every login"});
+  }
+}
+
+// The history file a mailer writes, against the one horax reads.
+void CheckMailerHistory(FileSystem& files, const Settings& settings,
+                        std::uint8_t task, const std::string& written,
+                        std::vector<Finding>& findings) {
+  const std::string read = HistoryFileName(settings.sys_path, task);
+  if (IdentityOf(files, written) == IdentityOf(files, read)) return;
+  findings.push_back(
+      {written, 0, Severity::kError,
+       "the mailer writes its sessions here, but horax " + Decimal(task) +
+           " reads " + read +
+           " (SYSPATH of HORAX.CTL): no session written here is accounted, "
+           "and every run of horax " +
+           Decimal(task) + " accounts what " + read + " holds instead"});
+}
+
 }  // namespace
 
 NodeCheck CheckNode(FileSystem& files, Clock& clock,
@@ -118,12 +153,17 @@ NodeCheck CheckNode(FileSystem& files, Clock& clock,
   NodeCheck check;
   check.control = CheckControlFile(files, options.task.value_or(1));
   check.rules = CheckRulesFile(files, check.control.settings);
-  CheckFlagAgainstLists(check.control, check.rules.lists);
+  CheckFlagAgainstLists(files, check.control, check.rules.lists);
   std::vector<Finding>& all = check.findings;
   all = check.control.findings;
   all.insert(all.end(), check.rules.findings.begin(),
              check.rules.findings.end());
+  CheckEnforcedLists(files, options.enforced_lists, all);
   check.totals = CheckTotals(files, all);
+  if (options.mailer_history) {
+    CheckMailerHistory(files, check.control.settings, options.task.value_or(1),
+                       *options.mailer_history, all);
+  }
   if (options.task) {
     check.history =
         CheckHistory(files, clock, check.control.settings, *options.task, all);

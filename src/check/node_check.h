@@ -21,6 +21,12 @@ namespace horax {
 struct CheckOptions {
   // The task whose history file is checked as `horax TASK` would read it.
   std::optional<std::uint8_t> task;
+  // The history file a mailer writes, which must be the one `horax TASK`
+  // reads (task 1 when none is given).
+  std::optional<std::string> mailer_history;
+  // The lists a mailer enforces at login through horax-gate, each of which
+  // HORAX.LIM must name.
+  std::vector<std::string> enforced_lists;
 };
 
 struct TotalsState {
@@ -38,8 +44,8 @@ struct NodeCheck {
   RulesCheck rules;
   TotalsState totals;
   std::optional<HistoryState> history;  // with a task only
-  // Every finding: HORAX.CTL's, HORAX.LIM's, the list files', HORAX.DAT's
-  // and the history file's, each file's by line.
+  // Every finding: HORAX.CTL's, HORAX.LIM's, the list files', the enforced
+  // lists', HORAX.DAT's and the history files', each file's by line.
   std::vector<Finding> findings;
 };
 

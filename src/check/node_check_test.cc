@@ -34,6 +34,8 @@ struct Node {
   std::vector<std::pair<std::string, std::string>> files{};
   std::vector<std::string> directories{};
   std::optional<std::uint8_t> task{};
+  std::optional<std::string> mailer_history{};
+  std::vector<std::string> enforced_lists{};
 };
 
 NodeCheck Check(const Node& node) {
@@ -43,7 +45,11 @@ NodeCheck Check(const Node& node) {
   for (const std::string& d : node.directories) files.AddDirectory(d);
   for (const auto& [name, content] : node.files) files.SetFile(name, content);
   FixedClock clock;
-  NodeCheck check = CheckNode(files, clock, CheckOptions{node.task});
+  CheckOptions options;
+  options.task = node.task;
+  options.mailer_history = node.mailer_history;
+  options.enforced_lists = node.enforced_lists;
+  NodeCheck check = CheckNode(files, clock, options);
   EXPECT_EQ(files.open_files(), 0);
   return check;
 }
@@ -279,6 +285,11 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {{"HORAX.LIM", 4, kWarning,
          "N.LST is named as a plain list on line 3 and as a negated list on "
          "line 4"}}},
+      {"a plain and a negated list at once, by two names of one file",
+       {.rules = Rules({"LIST N.LST", "!LIST ./n.lst"})},
+       {{"HORAX.LIM", 4, kWarning,
+         "N.LST is named as a plain list on line 3 and as a negated list on "
+         "line 4"}}},
       {"a negated list without All",
        {.rules = Rules({"", "!LIST NEG.LST"}),
         .files = {{"NEG.LST", Dos({"Everybody", " !1:2/3.0"})}}},
@@ -311,6 +322,32 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
        {{"HORAX.CTL", 2, kWarning,
          "FLAG names the list file OVER.LST: HORAX makes no flag file while "
          "the list is there"}}},
+
+      // What a mailer writes and enforces
+      {"the mailer's history file is not the one horax reads",
+       {.control = Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST"}),
+        .directories = {"HIST"},
+        .mailer_history = "T-HIST.$01"},
+       {{"T-HIST.$01", 0, kError,
+         "the mailer writes its sessions here, but horax 1 reads "
+         "HIST\\T-HIST.$01 (SYSPATH of HORAX.CTL): no session written here "
+         "is accounted, and every run of horax 1 accounts what "
+         "HIST\\T-HIST.$01 holds instead"}}},
+      {"the mailer's history file is that of another task",
+       {.control = Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST"}),
+        .files = {{"HIST/T-HIST.$07", HistoryBytes({history_record})}},
+        .directories = {"HIST"},
+        .task = 7,
+        .mailer_history = "HIST/T-HIST.$01"},
+       {{"HIST/T-HIST.$01", 0, kError, "but horax 7 reads HIST\\T-HIST.$07"}}},
+      {"a list the mailer enforces that HORAX.LIM does not name",
+       {.rules = Rules({"!LIST FREE.LST"}),
+        .enforced_lists = {"free.lst", "HORAX.LST", "BAN.LST", "OVER.LST"}},
+       {{"BAN.LST", 0, kError,
+         "no LIST or !LIST line of HORAX.LIM names this list: horax-gate does "
+         "not read it, refuses nobody by it and ends with exit code 2 at "
+         "every login"},
+        {"OVER.LST", 0, kError, "no LIST or !LIST line of HORAX.LIM names"}}},
 
       // HORAX.DAT
       {"HORAX.DAT with a piece of a record",
@@ -360,6 +397,20 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
       EXPECT_NE(f.text.find(e.text), std::string::npos)
           << c.what << ": " << f.text;
     }
+  }
+}
+
+// The files a mailer names as horax names them: by the file the name
+// opens, not by its spelling.
+TEST(NodeCheckTest, WhatTheMailerNamesIsFoundByTheFile) {
+  Node node{.control = Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST\\"}),
+            .rules = Rules({"!LIST FREE.LST", "LIST sub\\over.lst"}),
+            .directories = {"HIST", "SUB"},
+            .mailer_history = "hist/t-hist.$01",
+            .enforced_lists = {"Free.Lst", "SUB/OVER.LST", "horax.lst"}};
+  NodeCheck check = Check(node);
+  for (const Finding& f : check.findings) {
+    ADD_FAILURE() << f.file << ":" << f.line << ": " << f.text;
   }
 }
 

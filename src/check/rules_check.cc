@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <optional>
 
 #include "address/mask.h"
+#include "check/list_text.h"
 #include "check/mask_reach.h"
-#include "text/node_text.h"
+#include "check/quoted.h"
 #include "limits/list_reader.h"
 #include "limits/reset.h"
+#include "platform/dos_name.h"
 #include "runtime/failure_report.h"
+#include "text/node_text.h"
 #include "text/number.h"
 #include "text/words.h"
 
@@ -44,13 +46,6 @@ std::vector<std::string> WordsOf(std::string_view mask_list) {
   return words;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
-
 class RulesChecker {
  public:
   RulesChecker(FileSystem& files, const Settings& settings, RulesCheck& result)
@@ -72,23 +67,27 @@ class RulesChecker {
             "a tab is no blank to HORAX: the words on either side of it are "
             "one word");
       }
-      const std::string& k = rule.keyword;
-      if (k == "LIST" || k == "!LIST") {
-        row.known = true;
-        target_.list_file = rule.argument;
-        target_.negated = k == "!LIST";
-        NameList(l.line, rule.argument, target_.negated);
-      } else if (k == "PREFIX") {
-        row.known = true;
-        target_.prefix = rule.argument;
-      } else if (const LimitKeyword* kind = FindLimitKeyword(k)) {
-        row.known = true;
-        row.kind = kind;
-        LimitRule(row);
-      } else if (!quiet_) {
-        Add(l.line, Severity::kWarning,
-            "unknown keyword " + FirstWord(Trimmed(l.text)) +
-                ": HORAX ignores the line");
+      const RuleStep step = FollowRuleLine(rule, target_);
+      switch (step.kind) {
+        case RuleLineKind::kList:
+          row.known = true;
+          NameList(l.line, target_.list_file, target_.negated);
+          break;
+        case RuleLineKind::kPrefix:
+          row.known = true;
+          break;
+        case RuleLineKind::kLimit:
+          row.known = true;
+          row.kind = step.limit;
+          LimitRule(row);
+          break;
+        case RuleLineKind::kOther:
+          if (!quiet_) {
+            Add(l.line, Severity::kWarning,
+                "unknown keyword " + FirstWord(Trimmed(l.text)) +
+                    ": HORAX ignores the line");
+          }
+          break;
       }
       result_.rows.push_back(std::move(row));
     }
@@ -102,21 +101,34 @@ class RulesChecker {
         {std::string(kRulesFileName), line, severity, std::move(text)});
   }
 
+  // The list a name opens, however HORAX.LIM spells it (IdentityOf).
   ListUse& UseOf(const std::string& name) {
-    std::string key = FileNameKey(name);
-    for (ListUse& use : result_.lists) {
-      if (FileNameKey(use.name) == key) return use;
+    const FileIdentity identity =
+        name.empty() ? FileIdentity() : IdentityOf(files_, name);
+    for (std::size_t i = 0; i < result_.lists.size(); ++i) {
+      if (named_[i].identity == identity) return result_.lists[i];
     }
+    named_.push_back(Naming{identity});
     ListUse& use = result_.lists.emplace_back();
     use.name = name;
     return use;
   }
 
+  // How HORAX.LIM names the list of `use`.
+  struct Naming {
+    FileIdentity identity;
+    int plain_at = 0;    // the first LIST line naming it; 0: none
+    int negated_at = 0;  // the first !LIST line naming it; 0: none
+  };
+  Naming& NamingOf(const ListUse& use) {
+    return named_[&use - result_.lists.data()];
+  }
+
   void NameList(int line, const std::string& name, bool negated) {
     ListUse& use = UseOf(name);
     if (use.named_at == 0) use.named_at = line;
-    int& at =
-        negated ? negated_at_[FileNameKey(name)] : plain_at_[FileNameKey(name)];
+    Naming& naming = NamingOf(use);
+    int& at = negated ? naming.negated_at : naming.plain_at;
     if (at == 0) at = line;
     use.negated = negated;
   }
@@ -176,7 +188,8 @@ class RulesChecker {
           "the limit " + Quoted(row.limit.limit_word) +
               " is not a whole number of seconds: the rule never fires" +
               (kind.group ? "" : " and accounts nothing"));
-    } else if (row.limit.limit < 0) {
+    } else if (Fires(0, row.limit.limit)) {
+      // Over its limit with a counter of 0, the least a session leaves.
       Add(row.line, Severity::kWarning,
           kind.group ? "a negative limit: the rule fires after every session, "
                        "even when its masks select no address"
@@ -235,18 +248,20 @@ class RulesChecker {
 
   // The lines of a list as horax-gate reads them: its entries counted, a
   // line it passes over a warning.
-  void CountEntries(ListUse& use, const NodeText& list) {
+  void CountEntries(ListUse& use, const ListText& list,
+                    std::vector<Finding>& findings) {
     const ListForm& form = forms_[&use - result_.lists.data()];
-    for (const TextLine& l : list.lines) {
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+      const std::string& line = list.lines[i];
       std::string_view masks;
-      switch (ClassifyListLine(l.text, form, &masks)) {
+      switch (ClassifyListLine(line, form, &masks)) {
         case ListLine::kEntry:
           ++use.entries;
           break;
         case ListLine::kIgnored:
-          result_.findings.push_back(
-              {use.name, l.line, Severity::kWarning,
-               "horax-gate passes over this line: " + NoEntry(l.text, form)});
+          findings.push_back(
+              {use.name, static_cast<int>(i + 1), Severity::kWarning,
+               "horax-gate passes over this line: " + NoEntry(line, form)});
           break;
         case ListLine::kAll:
         case ListLine::kBlank:
@@ -287,9 +302,8 @@ class RulesChecker {
     // As horax-gate reads them; a HORAX.LIM that cannot be read was told.
     IgnoreError(ReadListForms(files_, names, &forms_));
     for (ListUse& use : result_.lists) {
-      std::string key = FileNameKey(use.name);
-      int plain = plain_at_[key];
-      int negated = negated_at_[key];
+      const int plain = NamingOf(use).plain_at;
+      const int negated = NamingOf(use).negated_at;
       if (plain != 0 && negated != 0) {
         Add(std::max(plain, negated), Severity::kWarning,
             use.name + " is named as a plain list on line " +
@@ -342,9 +356,15 @@ class RulesChecker {
                 " is a directory or cannot be opened: " + stops(kAccessDenied));
       }
       if (use.state != NameState::kFile) continue;
-      NodeText list = ReadNodeText(files_, use.name);
-      use.all_first = !list.lines.empty() && list.lines[0].text == "All";
-      CountEntries(use, list);
+      ListText list = ReadListText(files_, use.name);
+      use.all_first = !list.lines.empty() && list.lines[0] == "All";
+      std::vector<Finding> findings = list.findings;
+      CountEntries(use, list, findings);
+      std::stable_sort(
+          findings.begin(), findings.end(),
+          [](const Finding& a, const Finding& b) { return a.line < b.line; });
+      result_.findings.insert(result_.findings.end(), findings.begin(),
+                              findings.end());
       if (!use.negated || use.all_first) continue;
       result_.findings.push_back(
           {use.name, 1, Severity::kWarning,
@@ -363,8 +383,7 @@ class RulesChecker {
   bool some_accounted_ = false;  // a rule above accounts some sessions
   int limit_rules_ = 0;
   std::vector<MaskList> selecting_;  // of the rules that account some
-  std::map<std::string, int> plain_at_;
-  std::map<std::string, int> negated_at_;
+  std::vector<Naming> named_;        // of result_.lists, in their order
   std::vector<ListForm> forms_;  // of result_.lists, in their order
 };
 
@@ -376,8 +395,7 @@ RulesCheck CheckRulesFile(FileSystem& files, const Settings& settings) {
   if (text.error != kOk) {
     // A missing file is an empty one to a normal run; one that is there
     // and cannot be read stops it.
-    const bool missing =
-        IsMissing(text.error);
+    const bool missing = IsMissing(text.error);
     result.findings.push_back(
         {std::string(kRulesFileName), 0, Severity::kError,
          std::string(missing ? "cannot be read: no session is accounted and "

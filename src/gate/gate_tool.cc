@@ -19,50 +19,57 @@ constexpr std::string_view kUsage[] = {
     "as HORAX.CTL and HORAX.LIM of the current directory, the node",
     "directory, make them: a plain list refuses the addresses its entries",
     "select, a negated list those it does not allow; a missing list nobody.",
-    "  LIST     a list file, named as in HORAX.LIM",
+    "  LIST     a list file of a LIST or !LIST line of HORAX.LIM, by any name",
+    "           of that file",
     "  ADDRESS  zone:net/node or zone:net/node.point",
-    "Exit codes: 0 none refused, 1 refused (one line says which), 2 bad",
-    "arguments or a file that cannot be read.",
+    "Exit codes: 0 none refused, 1 refused (the last line says which), 2 bad",
+    "arguments, a file that cannot be read, or a LIST that HORAX.LIM does not",
+    "name (a line for each; the lists it names still refuse with 1).",
 };
 
 int Refuse(Console& console, std::string_view complaint) {
   return RefuseArguments(console, complaint, kUsage, kGateFailed);
 }
 
-int CannotRead(Console& console, std::string_view name, DosError error) {
-  IgnoreError(console.WriteLine("Cannot read " + std::string(name) +
-                                " (error " + std::to_string(error) + ")."));
-  return kGateFailed;
-}
-
-// What the gate reads: the own address and each list as what it refuses.
+// What the gate read: the own address and each list HORAX.LIM names as
+// what it refuses; the line of a file that could not be read.
 struct GateFiles {
   Settings settings;
-  std::vector<ListFilter> filters;
+  std::vector<ListForm> forms;      // of every list asked about
+  std::vector<ListFilter> filters;  // of those HORAX.LIM names
+  std::string failure;              // empty when every file could be read
 };
 
-// Reads HORAX.CTL, HORAX.LIM and the lists; the console line and exit code
-// of a file that cannot be read, 0 when all could.
-int ReadGateFiles(FileSystem& files, Console& console,
-                  const std::vector<std::string>& lists, bool ended_lines_only,
-                  GateFiles* read) {
-  if (DosError e = LoadSettings(files, &read->settings); e != kOk) {
-    return CannotRead(console, kControlFileName, e);
+// Reads HORAX.CTL, HORAX.LIM and the lists HORAX.LIM names; stops at the
+// first file that cannot be read, told in `failure` with the system's
+// words, taken at once.
+GateFiles ReadGateFiles(FileSystem& files,
+                        const std::vector<std::string>& lists,
+                        bool ended_lines_only) {
+  GateFiles read;
+  auto cannot_read = [&](std::string_view name, DosError error) {
+    read.failure = "Cannot read " + std::string(name) + ": " +
+                   files.ErrorText(error) + ".";
+    return read;
+  };
+  if (DosError e = LoadSettings(files, &read.settings); e != kOk) {
+    return cannot_read(kControlFileName, e);
   }
-  std::vector<ListForm> forms;
-  if (DosError e = ReadListForms(files, lists, &forms); e != kOk) {
-    return CannotRead(console, kRulesFileName, e);
+  if (DosError e = ReadListForms(files, lists, &read.forms); e != kOk) {
+    read.forms.clear();
+    return cannot_read(kRulesFileName, e);
   }
-  read->filters.resize(lists.size());
+  read.filters.resize(lists.size());
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (DosError e = ReadListFilter(files, lists[i], forms[i],
-                                    read->settings.own_address,
-                                    ended_lines_only, &read->filters[i]);
+    if (!read.forms[i].named) continue;
+    if (DosError e = ReadListFilter(files, lists[i], read.forms[i],
+                                    read.settings.own_address, ended_lines_only,
+                                    &read.filters[i]);
         e != kOk) {
-      return CannotRead(console, lists[i], e);
+      return cannot_read(lists[i], e);
     }
   }
-  return kGateLetIn;
+  return read;
 }
 
 }  // namespace
@@ -102,13 +109,30 @@ int RunGateTool(const std::vector<std::string>& args,
   FileSystem& files = platform.files;
   const bool locked = TakeNodeLock(files, platform.clock,
                                    kGateLockWaitMillis) == NodeLockState::kHeld;
-  GateFiles read;
-  int failed = ReadGateFiles(files, console, lists, !locked, &read);
+  GateFiles read = ReadGateFiles(files, lists, !locked);
   if (locked) files.UnlockNode();
-  if (failed != kGateLetIn) return failed;
+  // A list HORAX.LIM does not name is not read as anything: nothing tells
+  // whether it is negated, and read as plain a negated list would let in
+  // whom it refuses. The operator hears of it at every login; the lists
+  // that HORAX.LIM names refuse all the same.
+  bool unnamed = false;
+  for (std::size_t i = 0; i < read.forms.size(); ++i) {
+    if (read.forms[i].named) continue;
+    unnamed = true;
+    IgnoreError(console.WriteLine(
+        lists[i] +
+        " is no list of HORAX.LIM (no LIST or !LIST line names it): it is not "
+        "read."));
+  }
+  if (!read.failure.empty()) {
+    IgnoreError(console.WriteLine(read.failure));
+    return kGateFailed;
+  }
   for (const NodeAddress& address : addresses) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
-      if (!ListRefuses(read.filters[i], address)) continue;
+      if (!read.forms[i].named || !ListRefuses(read.filters[i], address)) {
+        continue;
+      }
       IgnoreError(console.WriteLine(
           FormatAddress(address) +
           (read.filters[i].negated ? " is not allowed by " : " is on ") +
@@ -116,7 +140,7 @@ int RunGateTool(const std::vector<std::string>& args,
       return kGateRefused;
     }
   }
-  return kGateLetIn;
+  return unnamed ? kGateFailed : kGateLetIn;
 }
 
 }  // namespace horax

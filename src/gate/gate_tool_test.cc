@@ -9,22 +9,14 @@
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/test_platform.h"
+#include "support/tool_run.h"
 
 namespace horax {
 namespace {
 
-struct Result {
-  int code;
-  std::string console;
-};
-
-Result RunTool(FileSystem& files, const std::vector<std::string>& args,
-               Clock* clock = nullptr) {
-  RecordingConsole console;
-  FixedClock fixed;
-  int code = RunGateTool(
-      args, Platform{files, console, clock != nullptr ? *clock : fixed});
-  return {code, console.text()};
+ToolResult RunTool(FakeFileSystem& files, const std::vector<std::string>& args,
+                   Clock* clock = nullptr) {
+  return RunToolOn(RunGateTool, files, args, clock);
 }
 
 // What the gate answers for each address, one list at a time.
@@ -142,20 +134,28 @@ TEST(GateToolTest, WhichAddressesAListRefuses) {
        true,
        {"2:5020/1000"},
        {"2:5020/2000"}},
-      {"a list HORAX.LIM does not name is plain, without a prefix",
-       {"LIST OVER.LST", "LIMITALL ALL 60"},
-       {{"BAN.LST", Dos({" 2:5020/666.0", " 2:5030/*.*"})}},
-       "BAN.LST",
-       false,
-       {"2:5020/666", "2:5030/1.1"},
-       {"2:5020/667"}},
-      {"without HORAX.LIM every list is plain, without a prefix",
-       {},
-       {{"FREE.LST", Dos({"All", " !2:5020/1000.0", " 2:5020/2000.0"})}},
+      {"a negated list that HORAX.LIM names with its directory",
+       {"!LIST .\\FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", Dos({"All", " !2:5020/1000.0"})}},
        "FREE.LST",
+       true,
+       {"2:5020/1000"},
+       {"2:5020/2000"}},
+      {"entries ended as typed: LF alone, CR alone, CR LF, none at the end",
+       {"LIST OVER.LST", "LIMITALL ALL 60"},
+       {{"OVER.LST",
+         "2:5020/7001\n 2:5020/7002.0\r2:5020/7003\r\n\n\r 2:5020/7004.0"}},
+       "OVER.LST",
        false,
-       {"2:5020/2000"},
-       {"2:5020/1000", "2:5020/3000"}},
+       {"2:5020/7001", "2:5020/7002", "2:5020/7003", "2:5020/7004"},
+       {"2:5020/7000", "2:5020/1234"}},
+      {"a negated list with LF line ends throughout",
+       {"!LIST FREE.LST", "LIMITALL ALL 60"},
+       {{"FREE.LST", "All\n !2:5020/1000.0\n!2:5020/1001\n"}},
+       "FREE.LST",
+       true,
+       {"2:5020/1000", "2:5020/1001"},
+       {"2:5020/1002"}},
       {"a missing list refuses nobody",
        {"!LIST FREE.LST", "LIMITALL ALL 60"},
        {},
@@ -189,7 +189,7 @@ TEST(GateToolTest, WhichAddressesAListRefuses) {
     for (const auto& [name, content] : c.lists) files.SetFile(name, content);
     const std::vector<std::string> before = files.FileNames();
     for (const std::string& address : c.refused) {
-      Result r = RunTool(files, {c.list, "--", address});
+      ToolResult r = RunTool(files, {c.list, "--", address});
       EXPECT_EQ(r.code, kGateRefused) << c.what << ": " << address;
       NodeAddress parsed;
       ASSERT_TRUE(ParseStrictAddress(address, &parsed)) << address;
@@ -199,12 +199,11 @@ TEST(GateToolTest, WhichAddressesAListRefuses) {
       EXPECT_EQ(r.console, expected) << c.what;
     }
     for (const std::string& address : c.let_in) {
-      Result r = RunTool(files, {c.list, "--", address});
+      ToolResult r = RunTool(files, {c.list, "--", address});
       EXPECT_EQ(r.code, kGateLetIn) << c.what << ": " << address;
       EXPECT_EQ(r.console, "") << c.what;
     }
     EXPECT_EQ(files.FileNames(), before) << c.what;
-    EXPECT_EQ(files.open_files(), 0) << c.what;
   }
 }
 
@@ -269,8 +268,9 @@ TEST(GateToolTest, NoDecisionOnAHalfWrittenEntry) {
 TEST(GateToolTest, TheLineNamesTheFirstRefusedAddressAndItsList) {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
-  files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 60",
-                                  "!LIST FREE.LST", "LIMITALL ALL 60"}));
+  files.SetFile("HORAX.LIM",
+                Dos({"LIST MISSING.LST", "LIST OVER.LST", "LIMITALL ALL 60",
+                     "!LIST FREE.LST", "LIMITALL ALL 60"}));
   files.SetFile("OVER.LST", Dos({" 2:5020/2000.0"}));
   files.SetFile("FREE.LST", Dos({"All", " !2:5020/3000.0", " !2:5020/2000.0"}));
   const std::vector<std::string> lists{"MISSING.LST", "OVER.LST", "FREE.LST"};
@@ -280,7 +280,7 @@ TEST(GateToolTest, TheLineNamesTheFirstRefusedAddressAndItsList) {
     args.insert(args.end(), addresses.begin(), addresses.end());
     return RunTool(files, args);
   };
-  Result r = ask({"2:5020/1000", "2:5020/3000", "2:5020/2000"});
+  ToolResult r = ask({"2:5020/1000", "2:5020/3000", "2:5020/2000"});
   EXPECT_EQ(r.code, kGateRefused);
   EXPECT_EQ(r.console, "2:5020/3000.0 is not allowed by FREE.LST\n");
   r = ask({"2:5020/2000", "2:5020/3000"});
@@ -289,6 +289,48 @@ TEST(GateToolTest, TheLineNamesTheFirstRefusedAddressAndItsList) {
   r = ask({"2:5020/1000", "2:5020/1000.1"});
   EXPECT_EQ(r.code, kGateLetIn);
   EXPECT_EQ(r.console, "");
+}
+
+// A list HORAX.LIM does not name is read as nothing, never as a plain
+// list (a negated one read so would let in whom it refuses): a line names
+// it, and the gate ends with 2; the lists HORAX.LIM names still refuse,
+// with their line last.
+TEST(GateToolTest, AListHoraxLimDoesNotNameIsNotRead) {
+  const std::string unnamed =
+      " is no list of HORAX.LIM (no LIST or !LIST line names it): it is not "
+      "read.\n";
+  FakeFileSystem files;
+  files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 60"}));
+  files.SetFile("OVER.LST", Dos({" 2:5020/2000.0"}));
+  files.SetFile("FREE.LST", Dos({"All", " !2:5020/1000.0"}));
+  files.SetFile("BAN.LST", Dos({" 2:5020/666.0"}));
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"FREE.LST", "--", "2:5020/1000"}, kGateFailed, "FREE.LST" + unnamed},
+      {{"BAN.LST", "--", "2:5020/666"}, kGateFailed, "BAN.LST" + unnamed},
+      {{"FREE.LST", "OVER.LST", "BAN.LST", "--", "2:5020/1000"},
+       kGateFailed,
+       "FREE.LST" + unnamed + "BAN.LST" + unnamed},
+      {{"FREE.LST", "OVER.LST", "--", "2:5020/1000", "2:5020/2000"},
+       kGateRefused,
+       "FREE.LST" + unnamed + "2:5020/2000.0 is on OVER.LST\n"},
+      {{"OVER.LST", "--", "2:5020/1000"}, kGateLetIn, ""},
+  };
+  for (const Case& c : cases) {
+    ToolResult r = RunTool(files, c.args);
+    EXPECT_EQ(r.code, c.code) << c.console;
+    EXPECT_EQ(r.console, c.console);
+  }
+  // Without HORAX.LIM no list is HORAX's.
+  ASSERT_EQ(files.Erase("HORAX.LIM"), kOk);
+  ToolResult r = RunTool(files, {"OVER.LST", "--", "2:5020/2000"});
+  EXPECT_EQ(r.code, kGateFailed);
+  EXPECT_EQ(r.console, "OVER.LST" + unnamed);
 }
 
 TEST(GateToolTest, MasksAreCompletedFromTheOwnAddressOfHoraxCtl) {
@@ -310,10 +352,15 @@ TEST(GateToolTest, BadArgumentsShowTheUsageAndEndWith2) {
       "as HORAX.CTL and HORAX.LIM of the current directory, the node\n"
       "directory, make them: a plain list refuses the addresses its entries\n"
       "select, a negated list those it does not allow; a missing list nobody.\n"
-      "  LIST     a list file, named as in HORAX.LIM\n"
+      "  LIST     a list file of a LIST or !LIST line of HORAX.LIM, by any "
+      "name\n"
+      "           of that file\n"
       "  ADDRESS  zone:net/node or zone:net/node.point\n"
-      "Exit codes: 0 none refused, 1 refused (one line says which), 2 bad\n"
-      "arguments or a file that cannot be read.\n";
+      "Exit codes: 0 none refused, 1 refused (the last line says which), 2 "
+      "bad\n"
+      "arguments, a file that cannot be read, or a LIST that HORAX.LIM does "
+      "not\n"
+      "name (a line for each; the lists it names still refuse with 1).\n";
   struct BadCase {
     std::vector<std::string> args;
     std::string complaint;
@@ -336,13 +383,13 @@ TEST(GateToolTest, BadArgumentsShowTheUsageAndEndWith2) {
     FakeFileSystem files;
     files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
     files.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
-    Result r = RunTool(files, c.args);
+    ToolResult r = RunTool(files, c.args);
     EXPECT_EQ(r.code, kGateFailed) << c.complaint;
     EXPECT_EQ(r.console, c.complaint + "\n" + usage);
   }
   for (const char* word : {"-h", "--help", "/?"}) {
     FakeFileSystem files;
-    Result r = RunTool(files, {word});
+    ToolResult r = RunTool(files, {word});
     EXPECT_EQ(r.code, kGateLetIn) << word;
     EXPECT_EQ(r.console, usage) << word;
   }
@@ -357,15 +404,15 @@ TEST(GateToolTest, AFileThatCannotBeReadEndsWith2) {
   };
   const FaultCase cases[] = {
       {FileOp::kOpen, "HORAX.CTL", kFileNotFound,
-       "Cannot read HORAX.CTL (error 2)."},
+       "Cannot read HORAX.CTL: No such file or directory."},
       {FileOp::kOpen, "HORAX.LIM", kAccessDenied,
-       "Cannot read HORAX.LIM (error 5)."},
+       "Cannot read HORAX.LIM: Permission denied."},
       {FileOp::kRead, "HORAX.LIM", kAccessDenied,
-       "Cannot read HORAX.LIM (error 5)."},
+       "Cannot read HORAX.LIM: Permission denied."},
       {FileOp::kOpen, "OVER.LST", kAccessDenied,
-       "Cannot read OVER.LST (error 5)."},
+       "Cannot read OVER.LST: Permission denied."},
       {FileOp::kRead, "OVER.LST", kReadPastEnd,
-       "Cannot read OVER.LST (error 100)."},
+       "Cannot read OVER.LST: The file ends too soon."},
   };
   for (const FaultCase& c : cases) {
     FakeFileSystem base;
@@ -374,10 +421,10 @@ TEST(GateToolTest, AFileThatCannotBeReadEndsWith2) {
     base.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
     FaultyFileSystem files(base);
     files.FailOn(c.op, c.name, c.error);
-    Result r = RunTool(files, {"OVER.LST", "--", "2:5020/1000"});
+    ToolResult r =
+        RunToolOn(RunGateTool, base, files, {"OVER.LST", "--", "2:5020/1000"});
     EXPECT_EQ(r.code, kGateFailed) << c.line;
     EXPECT_EQ(r.console, c.line + "\n");
-    EXPECT_EQ(base.open_files(), 0) << c.line;
   }
 }
 

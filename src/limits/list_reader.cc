@@ -50,7 +50,8 @@ DosError ReadListForms(FileSystem& files, const std::vector<std::string>& lists,
                        std::vector<ListForm>* forms) {
   forms->assign(lists.size(), ListForm());
   std::vector<FileIdentity> wanted;
-  for (const std::string& list : lists) wanted.push_back(IdentityOf(files, list));
+  for (const std::string& list : lists)
+    wanted.push_back(IdentityOf(files, list));
   auto finish = [&](DosError error) {
     for (ListForm& form : *forms) {
       if (form.prefixes.empty()) form.prefixes.push_back("");
@@ -124,7 +125,7 @@ DosError ReadListFilter(FileSystem& files, std::string_view list_file,
   DosError error = files.Open(list_file, OpenMode::kReadOnly, file.out());
   if (IsMissing(error)) return kOk;
   if (error != kOk) return error;
-  TextReader reader(files, file.get(), LineEnds::kAny);
+  TextReader reader(files, file.get(), kListLineEnds);
   while (!reader.AtEnd()) {
     std::string line = reader.ReadLine();
     if (ended_lines_only && !reader.line_ended()) break;

@@ -12,8 +12,16 @@
 #include "address/address.h"
 #include "address/mask.h"
 #include "platform/file_system.h"
+#include "text/text_file.h"
 
 namespace horax {
+
+// How every reader of a list (the gate, horax-check) ends its lines: as the
+// operator typed them, at CR LF, LF alone or CR alone. Line i that a
+// TextReader with these ends reads, counted from 1, is then line i as an
+// editor counts lines. horax itself, looking for an entry before it adds
+// one, reads a list as its other files (LineEnds::kDos).
+inline constexpr LineEnds kListLineEnds = LineEnds::kAny;
 
 // How HORAX.LIM writes a list.
 struct ListForm {
@@ -65,7 +73,7 @@ struct ListFilter {
 };
 
 // Reads the list file, its lines as ClassifyListLine reads them and ended
-// as the operator typed them (CR LF, LF or CR), the masks completed from
+// as kListLineEnds has it, the masks completed from
 // `own`. A missing file is an empty list. With
 // `ended_lines_only`, a last line without its line end (one that is being
 // appended while the file is read) is not there yet. Returns the error of

@@ -85,8 +85,8 @@ Outcome AddressRule(RunContext& run, Walk& walk, const RuleLine& rule,
   }
   note.selected = true;
   note.accounted = !walk.totals.added;
-  if (Outcome o = AccountSession(run, walk.session, note.counter,
-                                 &walk.totals, &note.value);
+  if (Outcome o = AccountSession(run, walk.session, note.counter, &walk.totals,
+                                 &note.value);
       o.ends()) {
     note.accounted = false;
     return o;

@@ -19,6 +19,38 @@ constexpr NodeAddress kRemote{1, 234, 56, 0};
 constexpr SessionDirection kIn = SessionDirection::kInbound;
 constexpr SessionDirection kOut = SessionDirection::kOutbound;
 
+// The state lines of HORAX.LIM, as every reader of it follows them.
+TEST(FollowRuleLineTest, StateLinesSetTheTargetOfTheRulesBelow) {
+  const struct {
+    const char* line;
+    RuleLineKind kind;
+    const char* list;
+    bool negated;
+    const char* prefix;
+  } steps[] = {
+      {"LIMITALL ALL 60", RuleLineKind::kLimit, "HORAX.LST", false, ""},
+      {"!list Freq.Lst", RuleLineKind::kList, "Freq.Lst", true, ""},
+      {"PREFIX HOLD  ON", RuleLineKind::kPrefix, "Freq.Lst", true, "HOLD  ON"},
+      {"GROUPIN 1:*/* 60", RuleLineKind::kLimit, "Freq.Lst", true, "HOLD  ON"},
+      {"List OVER.LST ; plain again", RuleLineKind::kList, "OVER.LST", false,
+       "HOLD  ON"},
+      {"PREFIX", RuleLineKind::kPrefix, "OVER.LST", false, ""},
+      {"ADDRESS 2:5020/1", RuleLineKind::kOther, "OVER.LST", false, ""},
+      {"!LISTS X", RuleLineKind::kOther, "OVER.LST", false, ""},
+  };
+  ListTarget target;
+  for (const auto& s : steps) {
+    RuleLine rule;
+    ASSERT_TRUE(PrepareRuleLine(s.line, &rule)) << s.line;
+    RuleStep step = FollowRuleLine(rule, target);
+    EXPECT_EQ(step.kind, s.kind) << s.line;
+    EXPECT_EQ(step.limit != nullptr, s.kind == RuleLineKind::kLimit) << s.line;
+    EXPECT_EQ(target.list_file, s.list) << s.line;
+    EXPECT_EQ(target.negated, s.negated) << s.line;
+    EXPECT_EQ(target.prefix, s.prefix) << s.line;
+  }
+}
+
 TEST(PrepareRuleLineTest, Cases) {
   const struct {
     const char* line;

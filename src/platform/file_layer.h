@@ -22,8 +22,8 @@ namespace horax {
 // (NormalizeDosName; an empty name is kFileNotFound before the store sees
 // it), and only for handles open for what is asked of them: a handle that
 // is closed or was never given out is kFileNotOpen, a write or a cut on one
-// not opened for writing kNotOpenForOutput, and a flush of a file opened only for
-// reading does nothing. *count and *size are 0 unless the store sets them.
+// not opened for writing kNotOpenForOutput, and a flush of a file opened only
+// for reading does nothing. *count and *size are 0 unless the store sets them.
 //
 // The store provides these members, public or protected:
 //   struct File;  // what an open handle holds

@@ -567,6 +567,35 @@ TYPED_TEST(FileLayerTest, IdentityOfNames) {
   EXPECT_EQ(files.Identify("NODIR\\X.LST", &id), kPathNotFound);
 }
 
+// A temporary file (what a program copies under the node lock and reads
+// after) is a file to write, read back and cut, apart from every other,
+// that no name opens and that is gone once closed.
+TYPED_TEST(FileLayerTest, TemporaryFiles) {
+  this->world_.Put("HORAX.DAT", "kept");
+  FileSystem& files = this->files();
+  FileHandle a = kNoFile;
+  FileHandle b = kNoFile;
+  ASSERT_EQ(files.OpenTemporary(&a), kOk);
+  ASSERT_EQ(files.OpenTemporary(&b), kOk);
+  ASSERT_NE(a, b);
+  ASSERT_EQ(files.Write(a, "records"), kOk);
+  ASSERT_EQ(files.Write(b, "other"), kOk);
+  ASSERT_EQ(files.Seek(a, 0), kOk);
+  EXPECT_EQ(ReadSome(files, a, 64), "records");
+  EXPECT_EQ(SizeOf(files, a), 7u);
+  ASSERT_EQ(files.Seek(a, 3), kOk);
+  ASSERT_EQ(files.Truncate(a), kOk);
+  ASSERT_EQ(files.Seek(a, 0), kOk);
+  EXPECT_EQ(ReadSome(files, a, 64), "rec");
+  ASSERT_EQ(files.Seek(b, 0), kOk);
+  EXPECT_EQ(ReadSome(files, b, 64), "other");
+  EXPECT_EQ(files.Close(a), kOk);
+  EXPECT_EQ(files.Close(b), kOk);
+  EXPECT_EQ(files.Write(a, "x"), kFileNotOpen);
+  EXPECT_EQ(ReadAll(files, "HORAX.DAT"), "kept");
+  EXPECT_EQ(this->world_.Below("HORAX.DAT"), "kept");
+}
+
 // Changes reach the files below a layer unless it is an overlay, which
 // keeps them to itself while it shows them.
 TYPED_TEST(FileLayerTest, WhatReachesTheFilesBelow) {

@@ -174,8 +174,7 @@ DosError OverlayFiles::Rename(const std::string& from, const std::string& to) {
   return Move(from, to, false);
 }
 
-DosError OverlayFiles::Replace(const std::string& from,
-                               const std::string& to) {
+DosError OverlayFiles::Replace(const std::string& from, const std::string& to) {
   return Move(from, to, true);
 }
 

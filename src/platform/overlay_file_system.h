@@ -71,9 +71,7 @@ class OverlayFiles {
   DosError Identify(const std::string& name, FileIdentity* identity) {
     return base_.Identify(name, identity);
   }
-  std::string ErrorText(DosError error) const {
-    return base_.ErrorText(error);
-  }
+  std::string ErrorText(DosError error) const { return base_.ErrorText(error); }
   // A file in memory only, of no name, gone when closed.
   DosError OpenTemporary(File* file);
   DosError TryLockNode() { return kOk; }

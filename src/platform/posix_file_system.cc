@@ -129,9 +129,12 @@ DosError NativeFiles::MakeLockFileTheNodes(int fd) {
   mode_t mode = S_IRUSR | S_IWUSR;
   if (dir.st_mode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
   if (dir.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
-  if (geteuid() == 0 && dir.st_uid != 0 &&
-      fchown(fd, dir.st_uid, dir.st_gid) != 0) {
-    return Failed(errno);
+  if (geteuid() == 0 && dir.st_uid != 0) {
+    if (fchown(fd, dir.st_uid, dir.st_gid) != 0) return Failed(errno);
+  } else if ((dir.st_mode & S_IWGRP) &&
+             fchown(fd, static_cast<uid_t>(-1), dir.st_gid) != 0) {
+    // The directory's group writes it, and the file goes to that group
+    // where its maker may give it; a maker outside the group keeps it.
   }
   if (fchmod(fd, mode) != 0) return Failed(errno);
   return kOk;

@@ -1,5 +1,6 @@
-// Temporary files: what the real file layer and the in-memory one both give
-// a program that copies a file under the node lock and reads the copy after.
+// Temporary files: where each file layer keeps them, and their faults. What
+// every layer's temporary files do is the typed suite's
+// (file_layer_test.cc).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -54,36 +55,14 @@ std::string ReadBack(FileSystem& files, FileHandle file) {
   return content;
 }
 
-// The contract: a file to write, read back and cut, apart from every other,
-// that is gone once closed.
-void CheckTemporaryFiles(FileSystem& files) {
-  FileHandle a = kNoFile;
-  FileHandle b = kNoFile;
-  ASSERT_EQ(files.OpenTemporary(&a), kOk);
-  ASSERT_EQ(files.OpenTemporary(&b), kOk);
-  ASSERT_NE(a, b);
-  ASSERT_EQ(files.Write(a, "records"), kOk);
-  ASSERT_EQ(files.Write(b, "other"), kOk);
-  EXPECT_EQ(ReadBack(files, a), "records");
-  std::uint64_t size = 0;
-  ASSERT_EQ(files.Size(a, &size), kOk);
-  EXPECT_EQ(size, 7u);
-  ASSERT_EQ(files.Seek(a, 3), kOk);
-  ASSERT_EQ(files.Truncate(a), kOk);
-  EXPECT_EQ(ReadBack(files, a), "rec");
-  EXPECT_EQ(ReadBack(files, b), "other");
-  EXPECT_EQ(files.Close(a), kOk);
-  EXPECT_EQ(files.Close(b), kOk);
-  EXPECT_EQ(files.Write(a, "x"), kFileNotOpen);
-}
+// What each layer's temporary files are besides the contract that every
+// file layer keeps (platform/file_layer_test.cc): where they lie.
 
 TEST(TemporaryFileTest, NativeFilesLieOutsideTheNodeAndGoWhenClosed) {
   NodeDir node;
   NodeDir temporaries;
   TemporaryDirectory in(temporaries.path());
   NativeFileSystem files(node.path());
-  CheckTemporaryFiles(files);
-
   FileHandle f = kNoFile;
   ASSERT_EQ(files.OpenTemporary(&f), kOk);
   ASSERT_EQ(files.Write(f, std::string(100000, 'x')), kOk);
@@ -106,10 +85,16 @@ TEST(TemporaryFileTest, NativeFilesNeedTheirDirectory) {
   EXPECT_EQ(node.List(), std::vector<std::string>());
 }
 
-TEST(TemporaryFileTest, InMemoryFilesKeepTheContract) {
+TEST(TemporaryFileTest, InMemoryFilesAreCountedAndGo) {
   FakeFileSystem files;
   files.SetFile("HORAX.DAT", "kept");
-  CheckTemporaryFiles(files);
+  FileHandle a = kNoFile;
+  FileHandle b = kNoFile;
+  ASSERT_EQ(files.OpenTemporary(&a), kOk);
+  ASSERT_EQ(files.OpenTemporary(&b), kOk);
+  EXPECT_EQ(files.temporaries_open(), 2);
+  EXPECT_EQ(files.Close(a), kOk);
+  EXPECT_EQ(files.Close(b), kOk);
   EXPECT_EQ(files.temporaries_made(), 2);
   EXPECT_EQ(files.temporaries_open(), 0);
   EXPECT_EQ(files.FileNames(), std::vector<std::string>{"HORAX.DAT"});
@@ -119,7 +104,10 @@ TEST(TemporaryFileTest, OverlayFilesAreInMemoryAndChangeNothing) {
   FakeFileSystem base;
   base.SetFile("HORAX.DAT", "kept");
   OverlayFileSystem overlay(base);
-  CheckTemporaryFiles(overlay);
+  FileHandle f = kNoFile;
+  ASSERT_EQ(overlay.OpenTemporary(&f), kOk);
+  ASSERT_EQ(overlay.Write(f, "records"), kOk);
+  EXPECT_EQ(overlay.Close(f), kOk);
   EXPECT_TRUE(overlay.ChangedFiles().empty());
   EXPECT_EQ(base.FileNames(), std::vector<std::string>{"HORAX.DAT"});
   EXPECT_EQ(base.temporaries_made(), 0);

@@ -45,8 +45,7 @@ std::string TemporaryNameFor(std::string_view name);
 // directory, "~" and letters and digits from `random`, then ".$$$", never
 // longer than 79 characters; empty when the directory leaves no room for
 // four such letters, or for an empty name.
-std::string UniqueTemporaryNameFor(std::string_view name,
-                                   std::uint64_t random);
+std::string UniqueTemporaryNameFor(std::string_view name, std::uint64_t random);
 
 // Writes one file whole: Begin, Write as often as needed, Commit. A writer
 // that is not committed (a failure, an early return) closes and removes

@@ -92,8 +92,9 @@ std::string NativeFiles::ErrorText(DosError error) const {
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         static_cast<DWORD>(last_system_error_), 0, text, sizeof text, nullptr);
     // Without its line end and full stop, as POSIX words come.
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == '.' || text[length - 1] == ' ')) {
+    while (length > 0 &&
+           (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+            text[length - 1] == '.' || text[length - 1] == ' ')) {
       --length;
     }
     if (length > 0) return std::string(text, length);
@@ -106,16 +107,17 @@ DosError NativeFiles::Open(const std::string& name, OpenMode mode, File* file) {
   Access access = AccessFor(mode);
   // A file is written only where it is itself: a link (a reparse point) is
   // opened as itself, never followed, and refused.
-  const DWORD flags = mode == OpenMode::kReadOnly
-                          ? FILE_ATTRIBUTE_NORMAL
-                          : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  const DWORD flags =
+      mode == OpenMode::kReadOnly
+          ? FILE_ATTRIBUTE_NORMAL
+          : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   auto create = [&](DWORD disposition) {
     // Other programs may read and write a file while HORAX has it open, as
     // they could under DOS; one that shuts others out makes HORAX's open
     // fail.
     return CreateFileA(path.c_str(), access.rights,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       disposition, flags, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                       flags, nullptr);
   };
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (mode == OpenMode::kOpenOrCreate) {
@@ -192,7 +194,8 @@ DosError NativeFiles::Seek(File file, std::uint64_t offset) {
 DosError NativeFiles::Size(File file, std::uint64_t* size) {
   if (file.device) return kOk;
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(HandleOf(file.id), &bytes)) return Failed(LastSystemError());
+  if (!GetFileSizeEx(HandleOf(file.id), &bytes))
+    return Failed(LastSystemError());
   *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return kOk;
 }
@@ -268,8 +271,8 @@ DosError NativeFiles::Identify(const std::string& name,
     if (!known) return false;
     identity->exists = exists;
     identity->volume = info.dwVolumeSerialNumber;
-    identity->index = (std::uint64_t{info.nFileIndexHigh} << 32) |
-                      info.nFileIndexLow;
+    identity->index =
+        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     return true;
   };
   if (identify(path, true)) return kOk;
@@ -280,9 +283,9 @@ DosError NativeFiles::Identify(const std::string& name,
   // Missing: the directory it would lie in, and its name there.
   std::size_t slash = path.find_last_of("\\/:");
   std::string dir = slash == std::string::npos ? "."
-                    : path[slash] == ':'      ? path.substr(0, slash + 1) + "."
-                    : slash == 0              ? std::string("\\")
-                                              : path.substr(0, slash);
+                    : path[slash] == ':'       ? path.substr(0, slash + 1) + "."
+                    : slash == 0               ? std::string("\\")
+                                               : path.substr(0, slash);
   std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!identify(dir, false)) return Failed(ERROR_PATH_NOT_FOUND);
   for (char& c : leaf) {
@@ -301,7 +304,8 @@ DosError NativeFiles::OpenTemporary(File* file) {
   // below on, Windows removes it when the handle is closed, however the
   // process ends.
   char path[MAX_PATH + 1];
-  if (GetTempFileNameA(dir, "hx", 0, path) == 0) return Failed(LastSystemError());
+  if (GetTempFileNameA(dir, "hx", 0, path) == 0)
+    return Failed(LastSystemError());
   HANDLE handle = CreateFileA(
       path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
       CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
@@ -317,8 +321,7 @@ DosError NativeFiles::OpenTemporary(File* file) {
 
 DosError NativeFiles::TryLockNode() {
   if (lock_ != -1) return kOk;
-  const std::string path =
-      PathOf(base_dir_, std::string(kNodeLockFileName));
+  const std::string path = PathOf(base_dir_, std::string(kNodeLockFileName));
   // Made or opened unshared, for writing: while a run has it open nobody
   // else can open it, and a user who may not write the node directory can
   // neither make it nor open it for writing. Windows deletes it when the

@@ -76,8 +76,7 @@ TEST_F(WindowsFileSystemTest, OpenFilesAreSharedWithOtherPrograms) {
 TEST_F(WindowsFileSystemTest, TrailingDotsAreDropped) {
   node_.Write("Horax.Ctl", "ctl");
   EXPECT_EQ(ReadAll(files_, "HORAX.CTL."), "ctl");
-  ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreateNew, "."),
-            kOk);
+  ASSERT_EQ(WriteFile(files_, "Dotted.Lst..", OpenMode::kCreateNew, "."), kOk);
   EXPECT_EQ(node_.List(),
             (std::vector<std::string>{"Dotted.Lst", "Horax.Ctl"}));
   EXPECT_EQ(ReadAll(files_, "DOTTED.LST"), ".");
@@ -156,10 +155,10 @@ TEST(WindowsNodeLockTest, RunsTakeTurnsHoweverTheNodeIsSpelt) {
   }
   // Nobody opens the lock's file meanwhile, for reading either.
   const std::string lock = dir + "\\HORAX.LCK";
-  HANDLE opened = CreateFileA(
-      lock.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, 0, nullptr);
+  HANDLE opened =
+      CreateFileA(lock.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(opened, INVALID_HANDLE_VALUE);
   if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
 

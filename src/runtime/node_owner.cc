@@ -10,8 +10,9 @@ std::string ForeignNodeLine(std::string_view owner, std::string_view program,
     // A word the shell would split or expand is shown quoted.
     const bool plain =
         !arg.empty() &&
-        arg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                              "0123456789-_./:,+=@%") == std::string::npos;
+        arg.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+            "0123456789-_./:,+=@%") == std::string::npos;
     if (plain) {
       command += " " + arg;
       continue;

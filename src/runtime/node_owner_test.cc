@@ -33,12 +33,12 @@ TEST(NodeOwnerTest, OnlyAForeignNodeIsRefused) {
   FakeFileSystem files;
   RecordingConsole console;
   FixedClock clock;
-  EXPECT_FALSE(RefusesForeignNode(Platform{files, console, clock}, "horax",
-                                  {"STAT"}));
+  EXPECT_FALSE(
+      RefusesForeignNode(Platform{files, console, clock}, "horax", {"STAT"}));
   EXPECT_EQ(console.text(), "");
   files.set_foreign_node_owner("ftn");
-  EXPECT_TRUE(RefusesForeignNode(Platform{files, console, clock}, "horax",
-                                 {"STAT"}));
+  EXPECT_TRUE(
+      RefusesForeignNode(Platform{files, console, clock}, "horax", {"STAT"}));
   EXPECT_EQ(console.text(), ForeignNodeLine("ftn", "horax", {"STAT"}) + "\n");
   EXPECT_TRUE(files.FileNames().empty());
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/node_owner.h"
 #include "support/bytes.h"
 #include "support/fake_file_system.h"
 #include "support/session_usage.h"
 #include "support/test_platform.h"
+#include "support/tool_run.h"
 
 namespace horax {
 namespace {
@@ -21,17 +23,9 @@ std::string ZeroFilledRecord(const NodeAddress& a, std::int32_t duration,
   return r;
 }
 
-struct Result {
-  int code;
-  std::string console;
-};
-
-Result RunTool(FakeFileSystem& files, const std::vector<std::string>& args) {
-  RecordingConsole console;
-  FixedClock clock;
-  int code = RunSessionTool(args, Platform{files, console, clock});
-  EXPECT_FALSE(files.node_locked());
-  return {code, console.text()};
+ToolResult RunTool(FakeFileSystem& files,
+                   const std::vector<std::string>& args) {
+  return RunToolOn(RunSessionTool, files, args);
 }
 
 TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
@@ -66,10 +60,14 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
       {{"F", "2:5020/1000", "900", "inbound"},
        "Bad direction: inbound (in or out)"},
       {{"F", "2:5020/1000", "900", ""}, "Bad direction:  (in or out)"},
-      {{"--account", "1", "F", "2:5020/1000", "900"},
-       "Expected 6 arguments, got 5."},
-      {{"--account", "256", "F", "2:5020/1000", "900", "in"},
-       "Bad TASK: 256"},
+      {{"--account", "1", "2:5020/1000", "900"},
+       "Expected 5 arguments, got 4."},
+      {{"--account", "1", "F", "2:5020/1000", "900", "in", "x"},
+       "Expected 5 arguments, got 7."},
+      {{"--account", "1", "F", "2:5020/1000", "900"}, "Bad ADDRESS: F"},
+      {{"--account", "1", " ", "2:5020/1000", "900", "in"}, "No FILE given."},
+      {{"--account", "-1", "2:5020/1000", "900", "in"}, "Bad TASK: -1"},
+      {{"--account", "256", "F", "2:5020/1000", "900", "in"}, "Bad TASK: 256"},
       {{"--account", "RESET", "F", "2:5020/1000", "900", "in"},
        "Bad TASK: RESET"},
       {{"--account", "1", "F", "2:5020/1000", "900", "both"},
@@ -77,7 +75,7 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
-    Result r = RunTool(files, c.args);
+    ToolResult r = RunTool(files, c.args);
     EXPECT_EQ(r.code, 2) << c.complaint;
     EXPECT_EQ(r.console, c.complaint + "\n" + kSessionUsage);
     EXPECT_TRUE(files.FileNames().empty()) << c.complaint;
@@ -87,7 +85,7 @@ TEST(SessionToolTest, BadArgumentsShowTheUsageAndChangeNothing) {
 TEST(SessionToolTest, HelpShowsTheUsage) {
   for (const char* word : {"-h", "--help", "/?"}) {
     FakeFileSystem files;
-    Result r = RunTool(files, {word});
+    ToolResult r = RunTool(files, {word});
     EXPECT_EQ(r.code, 0) << word;
     EXPECT_EQ(r.console, kSessionUsage) << word;
   }
@@ -95,12 +93,12 @@ TEST(SessionToolTest, HelpShowsTheUsage) {
 
 TEST(SessionToolTest, AppendsTheSessionAndSaysSo) {
   FakeFileSystem files;
-  Result first = RunTool(files, {"T-HIST.$01", "2:5020/1000", "900", "in"});
+  ToolResult first = RunTool(files, {"T-HIST.$01", "2:5020/1000", "900", "in"});
   EXPECT_EQ(first.code, 0);
   EXPECT_EQ(first.console,
             "Inbound session of 900 seconds with 2:5020/1000.0 written to new "
             "T-HIST.$01.\n");
-  Result second =
+  ToolResult second =
       RunTool(files, {"t-hist.$01", "00002:5020/1000.01", "0", "OuT"});
   EXPECT_EQ(second.code, 0);
   EXPECT_EQ(second.console,
@@ -120,31 +118,33 @@ TEST(SessionToolTest, FileFailuresEndWithOne) {
     std::string message;
   };
   const Case cases[] = {
-      {"TMAIL", "Error opening TMAIL (error 5)."},
-      {"NODIR\\T-HIST.$01", "Error opening NODIR\\T-HIST.$01 (error 3)."},
+      {"TMAIL", "Error opening TMAIL: Permission denied."},
+      {"NODIR\\T-HIST.$01",
+       "Error opening NODIR\\T-HIST.$01: No such file or directory."},
       {"HORAX.LST",
        "HORAX.LST is no history file (its first two bytes are not the marker "
        "241); the file is left as it was."},
   };
   for (const Case& c : cases) {
-    Result r = RunTool(files, {c.file, "1:2/3", "60", "in"});
+    ToolResult r = RunTool(files, {c.file, "1:2/3", "60", "in"});
     EXPECT_EQ(r.code, 1) << c.file;
     EXPECT_EQ(r.console, c.message + "\n");
   }
   EXPECT_EQ(files.GetFile("HORAX.LST"), " 1:2/3.0\r\n");
 }
 
-// --account: appended and accounted under one hold of the node lock, with
-// the run's banner, lines and exit code; nothing is run when the session
-// cannot be written, and nothing written while another run holds the lock.
+// --account: appended to the history file horax TASK reads and accounted
+// under one hold of the node lock, with the run's banner, lines and exit
+// code; nothing is run when the session cannot be written, and nothing
+// written while another run holds the lock.
 TEST(SessionToolTest, AccountAppendsAndRunsHorax) {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST"}));
   files.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 600"}));
   files.AddDirectory("HIST");
-  const std::vector<std::string> args{"--account", "7",   "HIST\\T-HIST.$07",
-                                      "2:5020/1000", "700", "in"};
-  Result r = RunTool(files, args);
+  const std::vector<std::string> args{"--account", "7", "2:5020/1000", "700",
+                                      "in"};
+  ToolResult r = RunTool(files, args);
   EXPECT_EQ(r.code, 0) << r.console;
   EXPECT_TRUE(r.console.starts_with(
       "Inbound session of 700 seconds with 2:5020/1000.0 written to new "
@@ -164,11 +164,23 @@ TEST(SessionToolTest, AccountAppendsAndRunsHorax) {
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.console.ends_with("Error opening HORAX.DAT\n")) << r.console;
 
-  // A session that cannot be written is not accounted.
-  r = RunTool(files, {"--account", "7", "NODIR\\T-HIST.$07", "2:5020/1000",
-                      "700", "in"});
+  // A session that cannot be written is not accounted: SYSPATH names a
+  // directory that is not there, or HORAX.CTL cannot be read at all.
+  FakeFileSystem no_history = files;
+  no_history.SetFile("HORAX.CTL", Dos({"SYSPATH NODIR"}));
+  r = RunTool(no_history, args);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.console, "Error opening NODIR\\T-HIST.$07 (error 3).\n");
+  EXPECT_EQ(r.console,
+            "Error opening NODIR\\T-HIST.$07: No such file or directory.\n");
+  FakeFileSystem no_control = files;
+  ASSERT_EQ(no_control.Erase("HORAX.CTL"), kOk);
+  const std::vector<std::string> before = no_control.FileNames();
+  r = RunTool(no_control, args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.console,
+            "Cannot read HORAX.CTL: No such file or directory; the history "
+            "file of horax 7 is not known, and nothing was written.\n");
+  EXPECT_EQ(no_control.FileNames(), before);
 
   // Another run holds the node: nothing is written.
   files.set_lock_held_elsewhere(true);
@@ -179,6 +191,77 @@ TEST(SessionToolTest, AccountAppendsAndRunsHorax) {
             "Another HORAX run holds the node directory; gave up after 60 "
             "seconds.\n");
   EXPECT_EQ(files.GetFile("HIST\\T-HIST.$07"), history);
+}
+
+// A FILE given to --account is taken when it is the file horax TASK reads,
+// however it is spelt; any other is refused with 3 and nothing is written,
+// the history file horax reads named. Without this, a mailer writing one
+// file while HORAX.CTL names another had horax account an old record of
+// the other again after every session.
+TEST(SessionToolTest, AccountTakesOnlyTheHistoryFileHoraxReads) {
+  FakeFileSystem node;
+  node.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST"}));
+  node.SetFile("HORAX.LIM", Dos({"LIMITALL ALL 600000"}));
+  node.AddDirectory("HIST");
+  // An old session of 2:5030/7 in the file horax reads.
+  node.SetFile("HIST\\T-HIST.$01",
+               HistoryBytes({ZeroFilledRecord({2, 5030, 7, 0}, 600, 1)}));
+  struct Case {
+    std::string file;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"HIST\\T-HIST.$01", true},   {"hist/t-hist.$01", true},
+      {"HIST/T-HIST.$01", true},    {"T-HIST.$01", false},
+      {"HIST\\T-HIST.$02", false},  {"HIST", false},
+      {"NODIR\\T-HIST.$01", false},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files = node;
+    const std::vector<std::string> names = files.FileNames();
+    ToolResult r =
+        RunTool(files, {"--account", "1", c.file, "2:5020/1000", "900", "in"});
+    if (c.taken) {
+      EXPECT_EQ(r.code, 0) << c.file << "\n" << r.console;
+      EXPECT_TRUE(r.console.starts_with(
+          "Inbound session of 900 seconds with 2:5020/1000.0 appended to " +
+          c.file + ".\n"))
+          << r.console;
+      EXPECT_EQ(files.GetFile("HORAX.DAT"),
+                TotalsBytes({{{2, 5020, 1000, 0}, 900, 0, 900}}))
+          << c.file;
+      continue;
+    }
+    EXPECT_EQ(r.code, kSessionToolNotTheHistoryFile) << c.file;
+    EXPECT_EQ(r.console, c.file +
+                             " is not the history file that horax 1 reads: "
+                             "that is HIST\\T-HIST.$01 (SYSPATH of HORAX.CTL); "
+                             "nothing was written.\n");
+    EXPECT_EQ(files.FileNames(), names) << c.file;
+    EXPECT_EQ(files.GetFile("HIST\\T-HIST.$01"),
+              node.GetFile("HIST\\T-HIST.$01"));
+  }
+}
+
+// Run by root in the node directory of another user, the tool makes and
+// changes nothing there, in either form, and says as whom to run it.
+TEST(SessionToolTest, RootInAnotherUsersNodeWritesNothing) {
+  const std::vector<std::string> forms[] = {
+      {"--account", "1", "2:5020/1000", "900", "in"},
+      {"--account", "1", "T-HIST.$01", "2:5020/1000", "900", "in"},
+      {"T-HIST.$01", "2:5020/1000", "900", "in"},
+  };
+  for (const std::vector<std::string>& args : forms) {
+    FakeFileSystem files;
+    files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+    files.SetFile("HORAX.LIM", Dos({"LIMITALL ALL 60"}));
+    files.set_foreign_node_owner("ftn");
+    ToolResult r = RunTool(files, args);
+    EXPECT_EQ(r.code, kSessionToolFileError);
+    EXPECT_EQ(r.console, ForeignNodeLine("ftn", "horax-session", args) + "\n");
+    EXPECT_EQ(files.FileNames(),
+              (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM"}));
+  }
 }
 
 }  // namespace

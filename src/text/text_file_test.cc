@@ -81,6 +81,50 @@ TEST(TextFileTest, LineRules) {
   }
 }
 
+// Lines as the operator typed them: CR LF, LF or CR each end one line, in
+// any mix; the 255-character rule and the Ctrl-Z stay.
+TEST(TextFileTest, AnyLineEndEndsALineWhereAsked) {
+  const std::string a300(300, 'a');
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+    bool last_ended;
+  } cases[] = {
+      {"one\ntwo\nthree\n", {"one", "two", "three"}, true},
+      {"one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}, false},
+      {"a\n\rb", {"a", "", "b"}, false},  // LF, then CR: two ends
+      {"a\r\n\nb\n", {"a", "", "b"}, true},
+      {"\n\n", {"", ""}, true},
+      {"ab\n\x1a"
+       "cd\n",
+       {"ab"},
+       true},
+      {a300 + "\nnext\n", {std::string(255, 'a'), "next"}, true},
+  };
+  for (const auto& c : cases) {
+    TextReader reader(c.text, LineEnds::kAny);
+    std::vector<std::string> lines;
+    bool ended = false;
+    while (!reader.AtEnd() && lines.size() < 100) {
+      lines.push_back(reader.ReadLine());
+      ended = reader.line_ended();
+    }
+    EXPECT_EQ(lines, c.lines) << "text «" << Printable(c.text) << "»";
+    EXPECT_EQ(ended, c.last_ended) << "text «" << Printable(c.text) << "»";
+  }
+  // Across the reader's blocks of a file, an LF at the start of a block
+  // after a CR at the end of the one before is one line end.
+  FakeFileSystem files;
+  const std::string first(16383, 'x');
+  files.SetFile("L.LST", first + "\r\nnext\nlast");
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files.Open("L.LST", OpenMode::kReadOnly, &f), kOk);
+  TextReader reader(files, f, LineEnds::kAny);
+  EXPECT_EQ(AllLines(reader),
+            (std::vector<std::string>{std::string(255, 'x'), "next", "last"}));
+  EXPECT_EQ(files.Close(f), kOk);
+}
+
 TEST(TextFileTest, ReadLineAtTheEndGivesEmptyText) {
   TextReader reader(
       "x\x1a"

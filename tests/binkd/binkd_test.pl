@@ -6,7 +6,7 @@
 use strict;
 use warnings;
 
-use Fcntl qw(:flock F_SETFD O_DIRECTORY O_RDONLY);
+use Fcntl qw(F_SETFD);
 use File::Path qw(make_path remove_tree);
 use File::Temp qw(tempdir);
 use IO::Socket::INET;
@@ -103,6 +103,53 @@ sub EndNoted {
   }
 }
 
+# Holds the lock of the node directory as a run of horax holds it, through
+# HORAX's own file layer (the program horax_hold_node_lock beside the
+# programs), until LetGoNodeLock.
+sub HoldNodeLock {
+  my ($dir) = @_;
+  my $holder = "$programs/horax_hold_node_lock";
+  die "$holder is not built\n" unless -x $holder;
+  pipe(my $input, my $feed) or die "pipe: $!";
+  pipe(my $said, my $output) or die "pipe: $!";
+  my $pid = fork();
+  die "fork: $!" unless defined $pid;
+  if ($pid == 0) {
+    eval {
+      POSIX::setpgid(0, 0);
+      open STDIN, '<&', $input;
+      open STDOUT, '>&', $output;
+      open STDERR, '>&', $output;
+      exec { $holder } $holder, $dir;
+    };
+    POSIX::_exit(127);
+  }
+  POSIX::setpgid($pid, $pid);
+  $running{$pid} = "$holder $dir";
+  close $input;
+  close $output;
+  # Until it says that it holds the lock, or 10 seconds at most.
+  my ($text, $bits) = ('', '');
+  vec($bits, fileno($said), 1) = 1;
+  my $deadline = Time::HiRes::time() + 10;
+  while ($text !~ /\n/) {
+    my $left = $deadline - Time::HiRes::time();
+    last if $left <= 0;
+    next unless select(my $ready = $bits, undef, undef, $left) > 0;
+    last unless sysread($said, $text, 100, length $text);
+  }
+  die "the node lock of $dir was not taken: $text\n" unless $text eq "held\n";
+  return { pid => $pid, feed => $feed, said => $said };
+}
+
+sub LetGoNodeLock {
+  my ($holder) = @_;
+  close $holder->{feed};
+  my $status = WaitProcess($holder->{pid}, 10);
+  close $holder->{said};
+  die "the node lock holder did not end\n" unless defined $status;
+}
+
 sub FreePort {
   my $socket = IO::Socket::INET->new(
       LocalAddr => '127.0.0.1', LocalPort => 0, Proto => 'tcp',
@@ -153,7 +200,8 @@ sub NewCase {
 }
 
 # HORAX's node directory with its rules, and the history directory: beside
-# it, or the node directory itself with `in_node` (SYSPATH .).
+# it, or the node directory itself with `in_node` (SYSPATH .). `file` is
+# the history file of task 1 as HORAX names it (SYSPATH, then T-HIST.$01).
 sub MakeHoraxNode {
   my ($case, %h) = @_;
   my $node = "$case/horax";
@@ -164,7 +212,9 @@ sub MakeHoraxNode {
       'ADDRESS 2:5020/1234.0', 'SYSPATH ' . ($h{in_node} ? '.' : $history),
       'LOG HORAX.LOG', 'FLAG LIMITS.FLG'));
   WriteFile("$node/HORAX.LIM", $crlf->(@{$h{rules}}));
-  return { node => $node, history => $history };
+  my $syspath = $h{in_node} ? '.' : $history;
+  return { node => $node, history => $history,
+           file => "$syspath\\T-HIST.\$01" };
 }
 
 # The lines of examples/binkd/horax.inc for this node: its paths in place
@@ -218,8 +268,8 @@ sub MakeNode {
 # The hook's perl-var values for a HORAX node, with `extra` added.
 sub HookVars {
   my ($horax, %extra) = @_;
-  return { node => $horax->{node}, history => $horax->{history},
-           bin => $programs, task => 1, timeout => 20, %extra };
+  return { node => $horax->{node}, bin => $programs, task => 1,
+           timeout => 20, %extra };
 }
 
 # A horax-bin directory for the hook: HORAX's programs, and in place of
@@ -574,7 +624,7 @@ subtest 'an inbound and an outbound session, each with its own seconds' => sub {
                       '2:5020/1000.0' => [0, $out, $out]},
             'HORAX.DAT: each address with its own seconds and direction');
   like(ReadFile($ours->{log}) // '',
-       qr/horax: outbound session of $out s with 2:5020\/1000\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
+       qr/horax: outbound session of $out s with 2:5020\/1000\.0 written to \Q$horax->{file}\E and handed to horax 1$/m,
        "binkd's log tells of the outbound session");
 };
 
@@ -652,7 +702,7 @@ subtest 'which inbound sessions are accounted, and for which address' => sub {
 
 subtest 'hostile addresses change nothing and run nothing' => sub {
   my $case = NewCase('hostile');
-  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $horax = MakeHoraxNode($case, rules => ['LIST OVER.LST', 'LIMITALL ALL 1000000']);
   # Each program leaves a mark when it is run, then runs the real one.
   my $bin = "$case/bin";
   make_path($bin);
@@ -696,7 +746,7 @@ subtest 'hostile addresses change nothing and run nothing' => sub {
 
 subtest 'no number of AKAs gets an address over its limit past the gate' => sub {
   my $case = NewCase('akas');
-  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $horax = MakeHoraxNode($case, rules => ['LIST OVER.LST', 'LIMITALL ALL 1000000']);
   # The second entry typed by hand, without the leading blank.
   WriteFile("$horax->{node}/OVER.LST", " 2:5020/6040.0\r\n2:5020/6042.0\r\n");
   my $port = FreePort();
@@ -756,19 +806,19 @@ subtest 'the accounting waits for a busy node directory longer than the gate may
       links => [['2:5020/6100', undef, 'pw6100']]));
 
   # Another run holds the node directory, as horax takes it.
-  sysopen(my $node_lock, $horax->{node}, O_RDONLY | O_DIRECTORY)
-      or die "$horax->{node}: $!";
-  flock($node_lock, LOCK_EX) or die "flock: $!";
+  my $holder = HoldNodeLock($horax->{node});
   FakeCall($port, '2:5020/6100', 'pw6100');
   is(WaitForLines($started, qr/started/, 1, 20), 1,
      'horax-session --account is started') or diag(Show($ours));
   # The time is the point here: the accounting has waited longer than the
   # bound of horax-gate when the node directory comes free.
   Time::HiRes::sleep($timeout + 1);
-  close $node_lock;
+  is(scalar @{History($horax) // []}, 0,
+     'nothing is written while the node lock is held') or diag(Show($ours));
+  LetGoNodeLock($holder);
   WaitForSessions($ours, 1);
   my $log = ReadFile($ours->{log}) // '';
-  like($log, qr/horax: inbound session of (\d+) s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 and handed to horax 1$/m,
+  like($log, qr/horax: inbound session of (\d+) s with 2:5020\/6100\.0 written to \Q$horax->{file}\E and handed to horax 1$/m,
        'the session is handed to horax, which was not ended')
       or diag(Show($ours));
   unlike($log, qr/ran out of/, 'nothing ran out of its time');
@@ -782,14 +832,116 @@ subtest 'the accounting waits for a busy node directory longer than the gate may
   FakeCall($port, '2:5020/6100', 'pw6100');
   WaitForSessions($ours, 2);
   like(ReadFile($ours->{log}) // '',
-       qr/horax: inbound session of \d+ s with 2:5020\/6100\.0 written to \Q$horax->{history}\E\/T-HIST\.\$01 but not accounted: horax ended with 1: Error opening HORAX\.DAT$/m,
+       qr/horax: inbound session of \d+ s with 2:5020\/6100\.0 written to \Q$horax->{file}\E but not accounted: horax ended with 1: Error opening HORAX\.DAT$/m,
        'a failed horax: written, but not accounted') or diag(Show($ours));
   is(scalar @{History($horax) // []}, 2, 'both sessions are written');
 };
 
+# A session record of the history file: the address, the seconds and the
+# direction, every other byte 0.
+sub SessionRecord {
+  my ($zone, $net, $node, $point, $seconds, $inbound) = @_;
+  return pack('v4', $zone, $net, $node, $point) . "\0" x 4
+      . pack('l<', $seconds) . "\0" x 10 . pack('v', $inbound ? 1 : 2)
+      . "\0" x 72;
+}
+
+subtest 'each session is accounted from the file it was written to' => sub {
+  my $case = NewCase('history');
+  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  # An old session of 2:5030/7 in the history file horax reads (SYSPATH);
+  # the hook still has the setting of earlier versions, the node directory.
+  WriteFile("$horax->{history}/T-HIST.\$01",
+            pack('v', 241) . SessionRecord(2, 5030, 7, 0, 600, 1));
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax, history => $horax->{node}),
+      links => [['2:5020/1000', undef, 'pw1000']]));
+  for my $call (1 .. 3) {
+    FakeCall($port, '2:5020/1000', 'pw1000');
+    WaitForSessions($ours, $call);
+  }
+  my $log = ReadFile($ours->{log}) // '';
+  my $history = History($horax) // [];
+  is_deeply([map { "$_->[0] $_->[2]" } @$history],
+            ['2:5030/7.0 in', map { '2:5020/1000.0 in' } 1 .. 3],
+            'the sessions are written to the file horax reads')
+      or diag(Show($ours));
+  my $seconds = 0;
+  $seconds += $_->[1] for @$history[1 .. $#$history];
+  is_deeply(Totals($horax), {'2:5020/1000.0' => [$seconds, 0, $seconds]},
+            'HORAX.DAT holds each of them, and the old session never');
+  ok(!-e "$horax->{node}/T-HIST.\$01",
+     'nothing is written where horax-history points');
+  is(scalar(() = $log =~ /horax: inbound session of \d+ s with 2:5020\/1000\.0 written to \Q$horax->{file}\E and handed to horax 1$/mg),
+     3, "binkd's log names the file written");
+  is(scalar(() = $log =~ /horax: perl-var horax-history \Q$horax->{node}\E is not read any more: each session is written to the history file that horax 1 reads, SYSPATH of HORAX.CTL in \Q$horax->{node}\E$/mg),
+     1, "binkd's log says once that horax-history is not read");
+};
+
+subtest 'a list is the file its name opens; one HORAX.LIM does not name is told at every login' => sub {
+  my $case = NewCase('list-names');
+  my $horax = MakeHoraxNode($case, in_node => 1,
+      rules => ['!LIST FREQ.LST', 'LIMITALL ALL 1000000']);
+  WriteFile("$horax->{node}/FREQ.LST", "All\r\n !2:5020/6401.0\r\n");
+  WriteFile("$horax->{node}/BAN.LST", " 2:5020/6402.0\r\n");
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port,
+      horax => HookVars($horax, lists => './FREQ.LST,BAN.LST'),
+      links => [['2:5020/6401', undef, 'pw6401'],
+                ['2:5020/6402', undef, 'pw6402']]));
+  my @answers;
+  for my $call (['2:5020/6401', 'pw6401'], ['2:5020/6402', 'pw6402']) {
+    push @answers, FakeCall($port, @$call);
+    WaitForSessions($ours, scalar @answers);
+  }
+  my $log = ReadFile($ours->{log}) // '';
+  like($answers[0][-1] // '', qr/time limit reached/,
+       'an address the negated list, named ./FREQ.LST, does not allow is '
+       . 'refused') or diag(Show($ours));
+  like($log, qr/horax: refused: 2:5020\/6401\.0 is not allowed by \.\/FREQ\.LST$/m,
+       "binkd's log names it and the list");
+  like($answers[1][-1] // '', qr/^(OK|EOB)/,
+       'the list HORAX.LIM does not name refuses nobody');
+  my $unnamed = 'BAN\.LST is no list of HORAX\.LIM \(no LIST or !LIST line '
+      . 'names it\): it is not read\.';
+  like($log, qr/horax: horax-gate: $unnamed$/m,
+       '... which binkd\'s log tells at a refusal');
+  like($log, qr/horax: let in unchecked: horax-gate ended with 2: $unnamed$/m,
+       '... and at a login let in');
+  is(scalar(() = $log =~ /$unnamed$/mg), 2, '... at every login');
+};
+
+subtest 'a binkd run by root makes no file in the node directory of another user' => sub {
+  plan skip_all => 'the tests do not run as root, so no node directory can '
+      . 'be given to another user' unless $> == 0;
+  my $case = NewCase('root');
+  my $horax = MakeHoraxNode($case, in_node => 1,
+      rules => ['LIST OVER.LST', 'LIMITALL ALL 1000000']);
+  my $node = $horax->{node};
+  chown 65534, 65534, $node, glob("$node/*") or die "chown: $!";
+  my $port = FreePort();
+  my $ours = StartServer(MakeNode($case, 'a', address => '2:5020/1234',
+      port => $port, horax => HookVars($horax, lists => 'OVER.LST'),
+      links => [['2:5020/6300', undef, 'pw6300']]));
+  my $answers = FakeCall($port, '2:5020/6300', 'pw6300');
+  WaitForSessions($ours, 1);
+  my $log = ReadFile($ours->{log}) // '';
+  like($answers->[-1] // '', qr/^(OK|EOB)/, 'the session goes on');
+  like($log, qr/horax: inbound session of \d+ s with 2:5020\/6300\.0 not accounted: horax-session ended with 1: The node directory belongs to (\S+): run this as \1, not as root \(runuser -u \1 -- horax-session --account 1 2:5020\/6300\.0 \d+ in\); nothing was changed\.$/m,
+       "binkd's log says as whom to run it") or diag(Show($ours));
+  ok(!-e "$node/$_", "no $_") for ('T-HIST.$01', 'HORAX.DAT', 'HORAX.LOG');
+  opendir my $dir, $node or die "$node: $!";
+  my @root_owned = grep { !/\A\.\.?\z/ && (lstat "$node/$_")[4] != 65534 }
+      readdir $dir;
+  closedir $dir;
+  is_deeply(\@root_owned, [], 'every file of the node is still its owner\'s');
+};
+
 subtest 'a horax-gate that ignores TERM is killed, and the node stays open' => sub {
   my $case = NewCase('stuck-gate');
-  my $horax = MakeHoraxNode($case, rules => ['LIMITALL ALL 1000000']);
+  my $horax = MakeHoraxNode($case, rules => ['LIST OVER.LST', 'LIMITALL ALL 1000000']);
   my $pids = "$case/pids";
   push @pid_files, $pids;
   # It leaves a process of its own holding its output, too.

@@ -282,6 +282,31 @@ TEST(CheckE2eTest, ExitCodesOfWarningsErrorsAndBadCommandLines) {
   EXPECT_EQ(node.List(), (std::vector<std::string>{"HORAX.LIM"}));
 }
 
+// What a mailer writes and enforces, named as the mailer names it: the
+// history file and the lists are found by the file their names open.
+TEST(CheckE2eTest, WhatAMailerWritesAndEnforces) {
+  NodeDir node;
+  node.MakeDir("hist");
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0", "SYSPATH hist"}));
+  node.Write("HORAX.LIM", Dos({"!LIST FREQ.LST", "GROUPALL ALL 60"}));
+  const std::string history = node.PathOf("hist") + "/T-HIST.$01";
+  RunResult r = Check(node, {"--history", history, "--lists",
+                             "./FREQ.LST," + node.PathOf("freq.lst")});
+  EXPECT_EQ(r.exit_code, 0) << r.console;
+  r = Check(node, {"--lists", "FREQ.LST,BAN.LST", "--history", "T-HIST.$01"});
+  EXPECT_EQ(r.exit_code, 2) << r.console;
+  EXPECT_NE(r.console.find("\nBAN.LST: error: no LIST or !LIST line of "
+                           "HORAX.LIM names this list: horax-gate does not "
+                           "read it, refuses nobody by it and ends with exit "
+                           "code 2 at every login\nT-HIST.$01: error: the "
+                           "mailer writes its sessions here, but horax 1 "
+                           "reads hist\\T-HIST.$01 (SYSPATH of HORAX.CTL)"),
+            std::string::npos)
+      << r.console;
+  EXPECT_EQ(node.List(),
+            (std::vector<std::string>{"HORAX.CTL", "HORAX.LIM", "hist"}));
+}
+
 TEST(CheckE2eTest, DryRunsPredictTheDemosMonth) {
   NodeDir node;
   CopyExampleNode(node);

@@ -5,9 +5,14 @@
 #include <fstream>
 #include <thread>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "platform/native.h"
 #include "support/bytes.h"
 #include "support/node_dir.h"
+#include "support/system_words.h"
 
 namespace horax {
 namespace {
@@ -81,7 +86,44 @@ TEST(GateToolE2eTest, RefusesWhatHoraxPutsOnItsLists) {
   node.Remove("HORAX.CTL");
   r = Gate(node, {"OVER.LST", "--", "2:5020/1000.1"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.console, "Cannot read HORAX.CTL (error 2).\n");
+  const std::string words =
+      WordsForOpening(node.path(), "HORAX.CTL", OpenMode::kReadOnly);
+#ifndef _WIN32
+  EXPECT_EQ(words, "No such file or directory");
+#endif
+  EXPECT_EQ(r.console, "Cannot read HORAX.CTL: " + words + ".\n");
+}
+
+// A list is the file its name opens: a negated list named to the gate as
+// "./FREQ.LST", "freq.lst", a path from the root or a link is read as the
+// negated list HORAX.LIM names, however HORAX.LIM spells it. A list that
+// HORAX.LIM does not name is not read as anything, and the gate says so.
+TEST(GateToolE2eTest, ListsAreFoundByTheFileTheirNameOpens) {
+  NodeDir node;
+  node.Write("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
+  node.Write("FREQ.LST", Dos({"All", " !2:5020/1000.0"}));
+  node.Write("BAN.LST", Dos({" 2:5020/666.0"}));
+  std::vector<std::string> names = {"FREQ.LST", "./FREQ.LST", "freq.lst",
+                                    node.PathOf("FREQ.LST")};
+#ifndef _WIN32
+  ASSERT_EQ(symlink("FREQ.LST", node.PathOf("F-LINK").c_str()), 0);
+  names.push_back("F-LINK");
+#endif
+  for (const char* named : {"!LIST FREQ.LST", "!LIST ./freq.lst"}) {
+    node.Write("HORAX.LIM", Dos({named, "LIMITALL ALL 60"}));
+    for (const std::string& name : names) {
+      RunResult r = Gate(node, {name, "--", "2:5020/1000"});
+      EXPECT_EQ(r.exit_code, 1) << named << ", " << name;
+      EXPECT_EQ(r.console, "2:5020/1000.0 is not allowed by " + name + "\n");
+      r = Gate(node, {name, "--", "2:5020/2000"});
+      EXPECT_EQ(r.exit_code, 0) << named << ", " << name << r.console;
+    }
+  }
+  RunResult r = Gate(node, {"BAN.LST", "FREQ.LST", "--", "2:5020/666"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.console,
+            "BAN.LST is no list of HORAX.LIM (no LIST or !LIST line names "
+            "it): it is not read.\n");
 }
 
 // An operator's own line, without the blank HORAX writes, refuses as an

@@ -2,9 +2,14 @@
 // is no history file, and says how it is used.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "support/bytes.h"
 #include "support/node_dir.h"
 #include "support/session_usage.h"
+#include "support/system_words.h"
 
 namespace horax {
 namespace {
@@ -84,6 +89,66 @@ TEST(SessionToolE2eTest, AccountIsAppendThenHorax) {
             MaskStamps(apart.Read("HORAX.LOG")));
 }
 
+// The history file one way: with SYSPATH elsewhere than the node
+// directory (where a mailer's setting may still point), --account writes
+// each session into the file horax reads, and horax accounts each of them,
+// never the old record of that file again. The file named the old way is
+// refused, unless it is that file.
+TEST(SessionToolE2eTest, AccountWritesTheFileHoraxAccountsFrom) {
+  NodeDir node;
+  node.MakeDir("hist");
+  node.Write("HORAX.CTL",
+             Dos({"ADDRESS 2:5020/1234.0", "SYSPATH " + node.PathOf("hist")}));
+  node.Write("HORAX.LIM", Dos({"LIMITALL ALL 100000"}));
+  // An old session of 2:5030/7 in the file horax reads.
+  const std::string old =
+      HistoryBytes({Record({2, 5030, 7, 0}, 600, kFlagInbound)});
+  node.Write("hist/T-HIST.$01", old);
+  const std::string horax_file = node.PathOf("hist") + "\\T-HIST.$01";
+
+  // The hook's old call, with the node directory's file: refused.
+  RunResult r = RunSession(
+      node, {"--account", "1", "T-HIST.$01", "2:5020/1000", "300", "in"});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.console,
+            "T-HIST.$01 is not the history file that horax 1 "
+            "reads: that is " +
+                horax_file + " (SYSPATH of HORAX.CTL); nothing was written.\n");
+  EXPECT_FALSE(node.Exists("T-HIST.$01"));
+  EXPECT_FALSE(node.Exists("HORAX.DAT"));
+
+  // Three sessions the new way, and the file as any name of it.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--account", "1", "2:5020/1000", "300", "in"},
+        std::vector<std::string>{"--account", "1",
+                                 node.PathOf("hist") + "/t-hist.$01",
+                                 "2:5020/1000", "300", "in"},
+        std::vector<std::string>{"--account", "01", "./HIST/T-HIST.$01",
+                                 "2:5020/1000", "300", "in"}}) {
+    r = RunSession(node, args);
+    EXPECT_EQ(r.exit_code, 0) << r.console;
+    const std::string shown = args.size() == 5 ? horax_file : args[2];
+    EXPECT_TRUE(r.console.starts_with(
+        "Inbound session of 300 seconds with 2:5020/1000.0 appended to " +
+        shown + ".\n"))
+        << r.console;
+  }
+  EXPECT_EQ(ParseTotals(node.Read("HORAX.DAT")),
+            (std::vector<TotalsRecord>{{{2, 5020, 1000, 0}, 900, 0, 900}}));
+  EXPECT_EQ(node.Read("hist/T-HIST.$01").size(), old.size() + 3 * 100);
+
+#ifndef _WIN32
+  // A link to the file is that file, but no file is written through a link.
+  ASSERT_EQ(symlink(node.PathOf("hist/T-HIST.$01").c_str(),
+                    node.PathOf("LINK").c_str()),
+            0);
+  r = RunSession(node, {"--account", "1", "LINK", "2:5020/1000", "300", "in"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.console,
+            "Error opening LINK: Too many levels of symbolic links.\n");
+#endif
+}
+
 TEST(SessionToolE2eTest, RefusesWhatIsNoHistoryFileAndLeavesItAlone) {
   NodeDir node;
   const std::string wrong_order =
@@ -110,16 +175,26 @@ TEST(SessionToolE2eTest, RefusesWhatIsNoHistoryFileAndLeavesItAlone) {
 TEST(SessionToolE2eTest, FilesThatCannotBeWrittenEndWithOne) {
   NodeDir node;
   node.MakeDir("TMAIL");
+  // The system's own words, as it says them for the same failure.
+  auto words = [&](const std::string& name) {
+    return WordsForOpening(node.path(), name, OpenMode::kOpenOrCreate);
+  };
+#ifndef _WIN32
+  EXPECT_EQ(words("NODIR/T-HIST.$01"), "No such file or directory");
+  EXPECT_EQ(words("TMAIL"), "Is a directory");
+#endif
   struct Case {
     std::string file;
     std::string console;
   };
   const Case cases[] = {
-      {"NODIR/T-HIST.$01", "Error opening NODIR/T-HIST.$01 (error 3).\n"},
-      {"TMAIL", "Error opening TMAIL (error 5).\n"},
+      {"NODIR/T-HIST.$01",
+       "Error opening NODIR/T-HIST.$01: " + words("NODIR/T-HIST.$01") + ".\n"},
+      {"TMAIL", "Error opening TMAIL: " + words("TMAIL") + ".\n"},
 #ifndef _WIN32  // Windows has no full device
       {"/dev/full",
-       "Error writing /dev/full (error 101); the file is left as it was.\n"},
+       "Error writing /dev/full: No space left on device; the file is left "
+       "as it was.\n"},
 #endif
   };
   for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #!/bin/sh
-# The Debian package of make package: built as make package builds it, in a
-# build directory of its own (BUILD_DIR/package-build, kept for the next
-# round) into a temporary directory, then checked:
+# The Debian package of make package: its programs built as make package
+# builds them, in a build directory of their own (BUILD_DIR/package-build,
+# kept for the next round: STEP build, an entry of its own that ctest starts
+# among the first), then packed into a temporary directory and checked
+# (STEP check):
 # - lintian finds no error and no warning, and none of its hints that a
 #   program is not linked or stripped as Debian builds programs;
 # - it holds what make install of BUILD_DIR installs, under /usr, with the
@@ -20,14 +22,16 @@
 #   again without a trace. The machine's own dpkg database, log and systemd
 #   are not touched.
 # Skipped, in one line that says why (exit code 77), without lintian or dpkg.
-#   sh package_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR CXX_COMPILER GENERATOR
+#   sh package_test.sh build|check CMAKE CPACK SOURCE_DIR BUILD_DIR CXX_COMPILER
+#     GENERATOR
 set -eu
-cmake=$1
-cpack=$2
-source_dir=$3
-build=$4
-cxx=$5
-generator=$6
+step=$1
+cmake=$2
+cpack=$3
+source_dir=$4
+build=$5
+cxx=$6
+generator=$7
 
 for tool in lintian dpkg dpkg-deb dpkg-query dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -54,9 +58,13 @@ quietly() {
 }
 
 deb_build=$build/package-build
-quietly "$cmake" -C "$source_dir/cmake/debian_build.cmake" -G "$generator" \
-  -DCMAKE_CXX_COMPILER="$cxx" -S "$source_dir" -B "$deb_build"
-quietly "$cmake" --build "$deb_build" -j 2
+if [ "$step" = build ]; then
+  quietly "$cmake" -C "$source_dir/cmake/debian_build.cmake" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" -S "$source_dir" -B "$deb_build"
+  quietly "$cmake" --build "$deb_build" -j 2
+  echo "package build: 1 passed, 0 failed"
+  exit 0
+fi
 quietly "$cpack" -G DEB --config "$deb_build/CPackConfig.cmake" -B "$work/out"
 set -- "$work"/out/horax_*.deb
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then

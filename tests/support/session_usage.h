@@ -8,7 +8,7 @@ namespace horax {
 
 inline const std::string kSessionUsage =
     "Usage: horax-session FILE ADDRESS SECONDS in|out\n"
-    "       horax-session --account TASK FILE ADDRESS SECONDS in|out\n"
+    "       horax-session --account TASK ADDRESS SECONDS in|out\n"
     "Appends one session to the mailer's history file FILE (made with its\n"
     "marker when missing), so that HORAX can account it when run next.\n"
     "  FILE     the history file, e.g. T-HIST.$01 (quote the $ in a shell)\n"
@@ -16,10 +16,12 @@ inline const std::string kSessionUsage =
     "  SECONDS  the length of the session, a whole number from 0 to "
     "2147483647\n"
     "  in|out   an inbound or an outbound session, in any letter case\n"
-    "  --account TASK  then run horax TASK (0 to 255) at once, in the node\n"
-    "           directory, under the node lock: written and accounted in one\n"
-    "           step; the exit code is then that of horax\n"
-    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments.\n";
+    "  --account TASK  in the node directory, under the node lock: append to\n"
+    "           the history file horax TASK reads (SYSPATH of HORAX.CTL) and\n"
+    "           run horax TASK (0 to 255) at once, written and accounted in\n"
+    "           one step; the exit code is then that of horax\n"
+    "Exit codes: 0 appended, 1 the file cannot be used, 2 bad arguments, 3 a\n"
+    "FILE after --account TASK that horax TASK does not read (not written).\n";
 
 }  // namespace horax
 

@@ -15,6 +15,11 @@ stop() {
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
+    for temp in "$WINEPREFIX"/drive_c/users/*/Temp; do
+      if [ -L "$temp" ]; then
+        rm -rf "$(readlink "$temp")"
+      fi
+    done
     rm -rf "$WINEPREFIX"
   fi
 }
@@ -27,6 +32,16 @@ case $action in
     # short leaves no server behind for longer.
     wineserver -p600 </dev/null >/dev/null 2>&1
     wine wineboot -i </dev/null >/dev/null 2>&1
+    # The Windows programs' temporary directory, where the tests keep their
+    # nodes, on a memory file system where there is one, as for the native
+    # tests (../in_memory.sh).
+    for temp in "$WINEPREFIX"/drive_c/users/*/Temp; do
+      if [ -d "$temp" ] && memory=$(sh "$(dirname "$0")/../memory_dir.sh" \
+        horax-wine-temp 2>/dev/null); then
+        rm -rf "$temp"
+        ln -s "$memory" "$temp"
+      fi
+    done
     # The server keeps the registry in memory for as long as it runs: the
     # prefix's own files say nothing of whether it is ready, this one does.
     : >"$WINEPREFIX/horax-ready"
