@@ -20,7 +20,6 @@ while (<$lines>) {
 }
 close $lines;
 $config{'horax-node'} = $node_dir;
-$config{'horax-history'} = $node_dir;
 $config{'horax-bin'} = $bin;
 sub Log { my ($level, $text) = @_; print "$text\n"; }
 
