@@ -113,9 +113,19 @@ for document in "$source_dir/README.md" "$source_dir"/doc/*.md; do
   grep -qx "$file" "$work/packed.txt" || fail "the package lacks $file"
 done
 
-mkdir "$work/unpacked"
-dpkg-deb -x "$deb" "$work/unpacked"
-usr=$work/unpacked/usr
+# Unpacked where another user (uid 65534, below) can reach it when the test
+# runs as root: TMPDIR may lie in a directory of root's own.
+reach=$work
+if [ "$(id -u)" -eq 0 ]; then
+  reach=$(sh "$source_dir/tests/memory_dir.sh" horax-installed 2>/dev/null) ||
+    reach=$(mktemp -d /tmp/horax-installed.XXXXXX)
+  trap 'rm -rf "$work" "$reach"' EXIT
+  chmod 755 "$reach"
+fi
+unpacked=$reach/unpacked
+mkdir "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+usr=$unpacked/usr
 # No file name and no time stamp in a gzip header (gzip -n): the same
 # sources give the same files.
 for file in "$usr"/share/man/man1/*.gz "$usr/share/doc/horax/changelog.gz"; do
@@ -140,13 +150,13 @@ while read -r file; do
     cmp -s "$usr/$file" "$source_dir/packaging/lintian-overrides" ||
       fail "$file is not packaging/lintian-overrides" ;;
   ./etc/cron.d/horax)
-    cmp -s "$work/unpacked/$file" "$source_dir/examples/month/horax.cron" ||
+    cmp -s "$unpacked/$file" "$source_dir/examples/month/horax.cron" ||
       fail "$file is not examples/month/horax.cron" ;;
   ./etc/default/horax)
-    cmp -s "$work/unpacked/$file" "$source_dir/examples/month/horax.default" ||
+    cmp -s "$unpacked/$file" "$source_dir/examples/month/horax.default" ||
       fail "$file is not examples/month/horax.default" ;;
   ./lib/systemd/system/*)
-    cmp -s "$work/unpacked/$file" "$source_dir/examples/month/${file##*/}" ||
+    cmp -s "$unpacked/$file" "$source_dir/examples/month/${file##*/}" ||
       fail "$file is not examples/month/${file##*/}" ;;
   *)
     cmp -s "$usr/$file" "$work/plain/$file" ||
@@ -156,14 +166,13 @@ done <"$work/packed.txt"
 
 # As installed: the programs, the hook and the monthly job from the
 # unpacked package, each from its installed path, with the installed
-# examples. The node lies where the node's user (uid 65534 below) can reach.
-chmod 755 "$work"
-etc=$work/unpacked/etc
+# examples.
+etc=$unpacked/etc
 job=$usr/lib/horax/horax-month-job
 # The timer and the cron file lead to the installed horax-month: both run
 # the installed job, which runs horax-month from bin/ beside it.
-service=$work/unpacked/lib/systemd/system/horax-month.service
-timer=$work/unpacked/lib/systemd/system/horax-month.timer
+service=$unpacked/lib/systemd/system/horax-month.service
+timer=$unpacked/lib/systemd/system/horax-month.timer
 grep -qx 'ExecStart=/usr/lib/horax/horax-month-job' "$service" ||
   fail "horax-month.service does not run /usr/lib/horax/horax-month-job"
 grep -qx 'Persistent=true' "$timer" ||
@@ -183,7 +192,7 @@ out=$("$job" "$etc/default/horax" 2>&1) || code=$?
 [ "$code" -eq 0 ] && [ -z "$out" ] ||
   fail "the job with the installed /etc/default/horax ended with $code: $out"
 
-node=$work/as-installed
+node=$reach/as-installed
 mkdir "$node"
 cp "$usr"/share/doc/horax/examples/node/HORAX.* "$node/"
 # A period that began long ago: the job finds the month due.
@@ -203,7 +212,7 @@ hook() {
 out=$(hook 2:5020/1000 3000)
 expected="horax: let in: 2:5020/1000.0
 after_handshake: ''
-horax: inbound session of 3000 s with 2:5020/1000.0 written to $node/T-HIST.\$01 and handed to horax 1"
+horax: inbound session of 3000 s with 2:5020/1000.0 written to .\\T-HIST.\$01 and handed to horax 1"
 [ "$out" = "$expected" ] || fail "the installed hook, first session: $out"
 out=$(hook 2:5020/1000 60)
 [ "$out" = "horax: refused: 2:5020/1000.0 is on OVER.LST
