@@ -60,6 +60,24 @@ install(FILES ${HORAX_DEBIAN_SOURCES}/copyright
 install(FILES ${HORAX_DEBIAN_SOURCES}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME horax)
 
+# The monthly job as Debian packages run one: a systemd timer with its
+# service, enabled by the maintainer scripts, and a cron.d file that stands
+# aside where systemd runs; both call horax-month (through the job of
+# lib/horax/) for the node directory named in /etc/default/horax, and do
+# nothing until one is named. The files of /etc are conffiles.
+set(HORAX_MONTH_JOB ${CMAKE_SOURCE_DIR}/examples/month)
+install(FILES ${HORAX_MONTH_JOB}/horax-month.service
+              ${HORAX_MONTH_JOB}/horax-month.timer
+        DESTINATION /lib/systemd/system)
+install(FILES ${HORAX_MONTH_JOB}/horax.cron DESTINATION /etc/cron.d
+        RENAME horax)
+install(FILES ${HORAX_MONTH_JOB}/horax.default DESTINATION /etc/default
+        RENAME horax)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${HORAX_DEBIAN_SOURCES}/conffiles ${HORAX_DEBIAN_SOURCES}/postinst
+    ${HORAX_DEBIAN_SOURCES}/prerm ${HORAX_DEBIAN_SOURCES}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME horax)
 set(CPACK_PACKAGE_CONTACT "HORAX developers <horax@fidonet.example>")
@@ -76,8 +94,10 @@ address list files, which the mailer and other software of the node read.
 With it come horax-session, which writes sessions into a history file where
 no mailer does, horax-gate, which tells whether the lists refuse an
 address, horax-check, which shows how HORAX reads the node's settings and
-rules and what a session would do, and a Perl hook that runs HORAX from
-binkd.")
+rules and what a session would do, horax-usage, which shows the time each
+address has left, horax-month, which closes a month in one step, the
+monthly job for the node named in /etc/default/horax (a systemd timer, or
+cron), and a Perl hook that runs HORAX from binkd.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS binkd)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -3,7 +3,8 @@
 #         -DPAGES=doc/a.1,doc/b.1 -DGROFF=/usr/bin/groff -DTOP=horax-0.90
 #         -DZIP=.../horax-0.90-win64.zip -P package_windows.cmake
 # It holds TOP/ with the programs, README.md, doc/ with the Markdown
-# documents and the manual pages, and examples/node/, every text file with
+# documents and the manual pages, examples/node/ and examples/windows/ (the
+# batch of the monthly job for the Task Scheduler), every text file with
 # CR LF line ends, as Windows editors and HORAX itself want them. Windows
 # has no man: the pages go in as plain text (doc/<page>.txt) made with
 # GROFF, and the documents' links to a page lead to its text. Without
@@ -14,23 +15,26 @@ string(REPLACE "," ";" pages "${PAGES}")
 get_filename_component(zip_dir ${ZIP} DIRECTORY)
 set(stage ${zip_dir}/package-windows-stage)
 file(REMOVE_RECURSE ${stage})
-file(MAKE_DIRECTORY ${stage}/${TOP}/examples/node)
+file(MAKE_DIRECTORY ${stage}/${TOP}/examples)
 
 file(COPY ${programs} DESTINATION ${stage}/${TOP})
 
-# The example node is kept with CR LF in the sources (.gitattributes); a file
-# that lost them would read as one single line.
-file(GLOB node_files ${SOURCE_DIR}/examples/node/*)
-foreach(file ${node_files})
-  # (Read as hex: file(READ) drops the CRs of text.)
-  file(READ ${file} bytes HEX)
-  string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
-  string(REPLACE "0d 0a " "" bytes "${bytes}")
-  string(FIND "${bytes}" "0a " bare_lf)
-  if(NOT bare_lf EQUAL -1)
-    message(FATAL_ERROR "${file} has lines without CR LF")
-  endif()
-  file(COPY ${file} DESTINATION ${stage}/${TOP}/examples/node)
+# The example node and the Windows batches are kept with CR LF in the
+# sources (.gitattributes); a file that lost them would read as one single
+# line.
+foreach(example node windows)
+  file(GLOB example_files ${SOURCE_DIR}/examples/${example}/*)
+  foreach(file ${example_files})
+    # (Read as hex: file(READ) drops the CRs of text.)
+    file(READ ${file} bytes HEX)
+    string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
+    string(REPLACE "0d 0a " "" bytes "${bytes}")
+    string(FIND "${bytes}" "0a " bare_lf)
+    if(NOT bare_lf EQUAL -1)
+      message(FATAL_ERROR "${file} has lines without CR LF")
+    endif()
+    file(COPY ${file} DESTINATION ${stage}/${TOP}/examples/${example})
+  endforeach()
 endforeach()
 
 # Writes `text` to `file` in the stage with CR LF line ends.

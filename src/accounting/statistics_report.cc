@@ -152,25 +152,22 @@ std::string StatisticsRow(const TotalsRecord& record) {
   return std::string(row, PutRow(record, row));
 }
 
-Outcome WriteStatistics(RunContext& run) {
-  FileSystem& files = run.files;
-  IgnoreError(run.console.WriteLine("Creating statistics."));
+StatisticsResult WriteStatisticsReport(FileSystem& files, Clock& clock) {
+  auto failed = [](StatisticsStep step, DosError error) {
+    return StatisticsResult{error, step};
+  };
   ScopedFile totals(files);
   DosError error =
       files.Open(kTotalsFileName, OpenMode::kReadOnly, totals.out());
-  if (Outcome o =
-          ReportIoError(run, error, "Error opening HORAX.DAT to create stat.");
-      o.ends()) {
-    return o;
-  }
+  if (error != kOk) return failed(StatisticsStep::kOpenTotals, error);
   // Written whole beside it and renamed: a run that dies leaves the last
   // report, and a link under the name is replaced, never written through.
   WholeFileWriter report(files);
   error = report.Begin(kStatisticsFileName, WholeFileMode::kReplace,
                        TemporaryName::kFixed);
-  if (Outcome o = ReportIoError(run, error, kCreateError); o.ends()) return o;
+  if (error != kOk) return failed(StatisticsStep::kCreateReport, error);
 
-  DateTime now = run.clock.Now();
+  DateTime now = clock.Now();
   std::string text =
       Join({kStatisticsTitle, DateStamp(now), ", ", TimeStamp(now), "."});
   text += kLineEnd;
@@ -186,26 +183,46 @@ Outcome WriteStatistics(RunContext& run) {
     std::memcpy(end, kLineEnd.data(), kLineEnd.size());
     text.append(row, end + kLineEnd.size());
     if (text.size() >= kFlushSize) {
-      if (Outcome o = ReportIoError(run, report.Write(text), kWriteError);
-          o.ends()) {
-        return o;
+      if (error = report.Write(text); error != kOk) {
+        return failed(StatisticsStep::kWriteReport, error);
       }
       text.clear();
     }
   }
-  if (Outcome o = ReportIoError(run, reader.error(), "Error reading HORAX.DAT");
-      o.ends()) {
-    return o;
+  if (reader.error() != kOk) {
+    return failed(StatisticsStep::kReadTotals, reader.error());
   }
   error = report.Write(text);
   if (error == kOk) error = report.Commit();
-  if (Outcome o = ReportIoError(
-          run, error, report.naming_failed() ? kCreateError : kWriteError);
-      o.ends()) {
-    return o;
+  if (error != kOk) {
+    return failed(report.naming_failed() ? StatisticsStep::kNameReport
+                                         : StatisticsStep::kWriteReport,
+                  error);
   }
   IgnoreError(totals.Close());
-  return Outcome::Continue();
+  return StatisticsResult();
+}
+
+Outcome WriteStatistics(RunContext& run) {
+  IgnoreError(run.console.WriteLine("Creating statistics."));
+  const StatisticsResult result = WriteStatisticsReport(run.files, run.clock);
+  std::string_view message;
+  switch (result.step) {
+    case StatisticsStep::kOpenTotals:
+      message = "Error opening HORAX.DAT to create stat.";
+      break;
+    case StatisticsStep::kReadTotals:
+      message = "Error reading HORAX.DAT";
+      break;
+    case StatisticsStep::kCreateReport:
+    case StatisticsStep::kNameReport:
+      message = kCreateError;
+      break;
+    case StatisticsStep::kWriteReport:
+      message = kWriteError;
+      break;
+  }
+  return ReportIoError(run, result.error, message);
 }
 
 bool ParseStatisticsRow(std::string_view line, TotalsRecord* record) {
@@ -253,14 +270,7 @@ bool ParseStatisticsReport(std::string_view content,
 }
 
 std::string KeptReportName(int year, int month, int copy) {
-  std::string name = Join({"stat-", Decimal(year), "-",
-                           TwoDigits(static_cast<unsigned>(month))});
-  if (copy > 1) {
-    name += '-';
-    name += Decimal(copy);
-  }
-  name += ".sta";
-  return name;
+  return MonthlyCopyName("stat", year, month, copy, "sta");
 }
 
 }  // namespace horax

@@ -37,9 +37,27 @@ struct StatisticsReport {
 // title and the table's header, so that it is no report of horax STAT.
 bool ParseStatisticsReport(std::string_view content, StatisticsReport* report);
 
-// Writes HORAX.STA from HORAX.DAT; console only, no log. Ends the run with
-// exit code 1 when HORAX.DAT cannot be opened or read, or HORAX.STA cannot
-// be created or written.
+// The step of writing HORAX.STA that failed.
+enum class StatisticsStep {
+  kOpenTotals,    // HORAX.DAT could not be opened
+  kReadTotals,    // HORAX.DAT could not be read
+  kCreateReport,  // the temporary of HORAX.STA could not be made
+  kWriteReport,   // HORAX.STA's text could not be written whole
+  kNameReport,    // the report was written, but could not be named HORAX.STA
+};
+
+struct StatisticsResult {
+  DosError error = kOk;  // kOk: HORAX.STA is written
+  StatisticsStep step = StatisticsStep::kOpenTotals;
+};
+
+// Writes HORAX.STA from HORAX.DAT, whole or not at all, dated `clock`'s
+// now; says nothing. Where it failed, with which error.
+StatisticsResult WriteStatisticsReport(FileSystem& files, Clock& clock);
+
+// STAT: "Creating statistics." and WriteStatisticsReport; console only, no
+// log. Ends the run with exit code 1 and a line when HORAX.DAT cannot be
+// opened or read, or HORAX.STA cannot be created or written.
 Outcome WriteStatistics(RunContext& run);
 
 // The name under which the monthly job keeps the report of a month:

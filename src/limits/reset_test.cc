@@ -17,13 +17,14 @@ namespace {
 class ResetTest : public ::testing::Test {
  protected:
   // Runs ResetLimits on `files` with the log open; the exit code, or -1.
+  // What stopped it is then in result_.
   int Reset(FileSystem& files) {
     Platform platform{files, console_, clock_};
     RunContext run(platform);
     EXPECT_EQ(run.log.Open("HORAX.LOG"), kOk);
-    Outcome o = ResetLimits(run);
+    result_ = ResetPeriod(run);
     run.log.Close();
-    return o.ends() ? o.exit_code() : -1;
+    return result_.error != kOk ? result_.error : -1;
   }
 
   // The log lines behind the fixed prefix.
@@ -40,6 +41,7 @@ class ResetTest : public ::testing::Test {
   FakeFileSystem fake_;
   RecordingConsole console_;
   FixedClock clock_;
+  ResetResult result_;
 };
 
 struct LineCase {
@@ -96,15 +98,18 @@ TEST_F(ResetTest, WhatCannotBeDeletedEndsTheResetWithItsError) {
     DosError error;
     std::vector<std::string_view> logged;  // after "Reseting limits..."
     bool a_there, b_there, totals_there;
+    ResetStep step;
   } cases[] = {
       {"a list that stays", FileOp::kErase, "A.LST", kAccessDenied,
-       {"File B.LST deleted.", "File HORAX.DAT deleted."}, true, false, false},
+       {"File B.LST deleted.", "File HORAX.DAT deleted."}, true, false, false,
+       ResetStep::kDelete},
       {"HORAX.DAT that stays", FileOp::kErase, "HORAX.DAT", kAccessDenied,
-       {"File A.LST deleted.", "File B.LST deleted."}, false, false, true},
+       {"File A.LST deleted.", "File B.LST deleted."}, false, false, true,
+       ResetStep::kDelete},
       {"the rules cannot be opened", FileOp::kOpen, "HORAX.LIM", kAccessDenied,
-       {"File HORAX.DAT deleted."}, true, true, false},
+       {"File HORAX.DAT deleted."}, true, true, false, ResetStep::kReadRules},
       {"the rules cannot be read", FileOp::kRead, "HORAX.LIM", kReadPastEnd,
-       {"File HORAX.DAT deleted."}, true, true, false},
+       {"File HORAX.DAT deleted."}, true, true, false, ResetStep::kReadRules},
   };
   for (const auto& c : cases) {
     FakeFileSystem fake;
@@ -120,6 +125,8 @@ TEST_F(ResetTest, WhatCannotBeDeletedEndsTheResetWithItsError) {
     EXPECT_EQ(Reset(faulty), c.error) << c.what;
     EXPECT_EQ(console_.text(), RuntimeErrorLine(c.error, "ResetLimits") + "\n")
         << c.what;
+    EXPECT_EQ(result_.step, c.step) << c.what;
+    EXPECT_EQ(result_.file, c.name) << c.what;
     std::string logged = Logged({"Reseting limits..."});
     for (std::string_view line : c.logged) logged += Logged({line});
     EXPECT_EQ(fake.GetFile("HORAX.LOG"), logged) << c.what;
@@ -137,26 +144,27 @@ struct AbortCase {
   int nth;
   DosError error;
   const char* console;
+  const char* file;  // the file the failure is told of
 };
 
 TEST_F(ResetTest, RecreationStopsAtOnceUnderTheImmediateCheck) {
   const AbortCase cases[] = {
       // the second open of HORAX.LIM is the recreation's
       {"open of the rules", FileOp::kOpen, "HORAX.LIM", 2, kAccessDenied,
-       "Runtime error 005 at RecreateNegatedLists.\n"},
+       "Runtime error 005 at RecreateNegatedLists.\n", "HORAX.LIM"},
       {"close of the rules", FileOp::kClose, "HORAX.LIM", 2, kDiskFull,
-       "Runtime error 101 at RecreateNegatedLists.\n"},
+       "Runtime error 101 at RecreateNegatedLists.\n", "HORAX.LIM"},
       // the list is written as N.LS$ and renamed to N.LST
       {"creation of the list", FileOp::kOpen, "N.LS$", 1, kPathNotFound,
-       "Runtime error 003 at CreateNegatedList.\n"},
+       "Runtime error 003 at CreateNegatedList.\n", "N.LST"},
       {"write of the list", FileOp::kWrite, "N.LS$", 1, kDiskFull,
-       "Runtime error 101 at CreateNegatedList.\n"},
+       "Runtime error 101 at CreateNegatedList.\n", "N.LST"},
       {"flush of the list", FileOp::kFlush, "N.LS$", 1, kDiskFull,
-       "Runtime error 101 at CreateNegatedList.\n"},
+       "Runtime error 101 at CreateNegatedList.\n", "N.LST"},
       {"close of the list", FileOp::kClose, "N.LS$", 1, kAccessDenied,
-       "Runtime error 005 at CreateNegatedList.\n"},
+       "Runtime error 005 at CreateNegatedList.\n", "N.LST"},
       {"rename of the list", FileOp::kRename, "N.LST", 1, kAccessDenied,
-       "Runtime error 005 at CreateNegatedList.\n"},
+       "Runtime error 005 at CreateNegatedList.\n", "N.LST"},
   };
   for (const AbortCase& c : cases) {
     FakeFileSystem fake;
@@ -166,6 +174,11 @@ TEST_F(ResetTest, RecreationStopsAtOnceUnderTheImmediateCheck) {
     console_.clear();
     EXPECT_EQ(Reset(faulty), c.error) << c.what;
     EXPECT_EQ(console_.text(), c.console) << c.what;
+    EXPECT_EQ(result_.file, c.file) << c.what;
+    EXPECT_EQ(result_.step, c.file == std::string("N.LST")
+                                ? ResetStep::kMakeNegated
+                                : ResetStep::kReadRules)
+        << c.what;
     EXPECT_EQ(faulty.injected(), 1) << c.what;
     EXPECT_EQ(fake.GetFile("HORAX.LOG"), Logged({"Reseting limits..."}))
         << c.what;
@@ -215,6 +228,94 @@ TEST_F(ResetTest, DeleteFileLoggedLogsOnlyWhatItErased) {
   EXPECT_EQ(fake_.GetFile("HORAX.LOG"), Logged({"File a.lst deleted."}));
   EXPECT_FALSE(fake_.HasFile("A.LST"));
   EXPECT_EQ(console_.text(), "");
+}
+
+TEST(PeriodStartTest, TheLastResetOrTheLogsFirstLine) {
+  const std::string run = Dos({"", "", "01/02/2026 00:05:00 --- HORAX started",
+                               "01/02/2026 00:05:00 Limit for ALL is 5400 "
+                               "seconds."});
+  const std::string reset =
+      Dos({"03/02/2026 00:00:01 --- HORAX started",
+           "03/02/2026 00:00:01 Reseting limits...",
+           "03/02/2026 00:00:01 File HORAX.DAT deleted."});
+  const struct {
+    std::string log;
+    PeriodStart::Source source;
+    const char* stamp;
+  } cases[] = {
+      {"", PeriodStart::Source::kUnknown, ""},
+      {Dos({"no stamps here"}), PeriodStart::Source::kUnknown, ""},
+      {run, PeriodStart::Source::kLogBegin, "01/02/2026 00:05:00"},
+      {run + reset + run, PeriodStart::Source::kReset, "03/02/2026 00:00:01"},
+      {reset + Dos({"04/03/2026 00:00:00 Reseting limits..."}),
+       PeriodStart::Source::kReset, "04/03/2026 00:00:00"},
+      // Only a line of its own, behind its stamp, is a RESET.
+      {run + Dos({"05/02/2026 10:00:00  Reseting limits...",
+                  "x05/02/2026 10:00:00 Reseting limits...",
+                  "05/02/2026 10:00 Reseting limits..."}),
+       PeriodStart::Source::kLogBegin, "01/02/2026 00:05:00"},
+  };
+  for (const auto& c : cases) {
+    PeriodStart start = PeriodStartIn(c.log);
+    EXPECT_EQ(start.source, c.source) << c.log;
+    EXPECT_EQ(start.stamp, c.stamp) << c.log;
+    FakeFileSystem files;
+    files.SetFile("LOGS\\HORAX.LOG", c.log);
+    files.AddDirectory("LOGS");
+    PeriodStart read = FindPeriodStart(files, "logs/horax.log");
+    EXPECT_EQ(read.source, c.source) << c.log;
+    EXPECT_EQ(read.stamp, c.stamp) << c.log;
+  }
+}
+
+// The log is read from its end in blocks: a RESET line is found wherever a
+// block's end cuts it, and only when it is one.
+TEST(PeriodStartTest, ResetLinesAcrossTheBlocksOfALongLog) {
+  const std::string reset = "\r\n07/03/2026 00:00:02 Reseting limits...\r\n";
+  for (std::size_t filler : {65536u - 30, 65536u - 22, 65536u - 20, 65536u - 2,
+                             65536u, 65536u + 5, 131072u - 21}) {
+    std::string head = Dos({"06/03/2026 23:00:00 --- HORAX started"});
+    std::string log = head + std::string(filler, 'x') + reset +
+                      std::string(65536 * 2 - filler, 'y');
+    FakeFileSystem files;
+    files.SetFile("HORAX.LOG", log);
+    PeriodStart start = FindPeriodStart(files, "HORAX.LOG");
+    EXPECT_EQ(start.source, PeriodStart::Source::kReset) << filler;
+    EXPECT_EQ(start.stamp, "07/03/2026 00:00:02") << filler;
+    // Glued to the text before it, it is no line of its own.
+    log.replace(head.size() + filler, 2, "xx");
+    files.SetFile("HORAX.LOG", log);
+    start = FindPeriodStart(files, "HORAX.LOG");
+    EXPECT_EQ(start.source, PeriodStart::Source::kLogBegin) << filler;
+    EXPECT_EQ(start.stamp, "06/03/2026 23:00:00") << filler;
+  }
+}
+
+// What a RESET writes is what is found: the line and its stamp.
+TEST(PeriodStartTest, AResetIsFound) {
+  FakeFileSystem files;
+  files.SetFile("NODE.LOG", Dos({"31/01/2026 23:59:59 --- HORAX started"}));
+  files.SetFile("HORAX.LIM", Dos({"LIMITALL ALL 10"}));
+  RecordingConsole console;
+  FixedClock clock;
+  clock.set_now({2026, 2, 1, 0, 0, 7});
+  {
+    RunContext run(Platform{files, console, clock});
+    ASSERT_EQ(run.log.Open("NODE.LOG"), kOk);
+    ASSERT_EQ(ResetPeriod(run).error, kOk);
+  }
+  PeriodStart start = FindPeriodStart(files, "NODE.LOG");
+  EXPECT_EQ(start.source, PeriodStart::Source::kReset);
+  EXPECT_EQ(start.stamp, "01/02/2026 00:00:07");
+}
+
+TEST(PeriodStartTest, ALogThatCannotBeRead) {
+  FakeFileSystem files;
+  files.AddDirectory("HORAX.LOG");
+  PeriodStart start = FindPeriodStart(files, "HORAX.LOG");
+  EXPECT_EQ(start.source, PeriodStart::Source::kUnknown);
+  EXPECT_EQ(start.error, kAccessDenied);
+  EXPECT_EQ(FindPeriodStart(files, "MISSING.LOG").error, kOk);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "run/run_start.h"
 #include "runtime/failure_report.h"
 #include "runtime/node_lock.h"
+#include "runtime/node_owner.h"
 #include "text/number.h"
 #include "text/words.h"
 
@@ -65,6 +66,12 @@ int Execute(RunContext& run, const std::vector<std::string>& words) {
       return kExitBadCommandLine;
     default:
       break;
+  }
+  // Root in another user's node directory would leave files the node's own
+  // runs cannot change: it is told as whom to run, and nothing is touched.
+  if (RefusesForeignNode(Platform{run.files, run.console, run.clock}, "horax",
+                         words)) {
+    return kExitFileError;
   }
   if (Outcome o = WaitForNodeLock(run); o.ends()) return o.exit_code();
   switch (command.mode) {

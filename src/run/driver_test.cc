@@ -183,5 +183,55 @@ TEST(DriverTest, MissingControlFileEndsNormalAndResetRunsWithCodeOne) {
   }
 }
 
+// Root in another user's node directory: every mode that would touch the
+// node says as whom to run it, after the banner, and touches nothing; the
+// help and a bad command line answer as always.
+TEST(DriverTest, RootInAForeignNodeIsRefusedBeforeTheLock) {
+  const struct {
+    std::vector<std::string> words;
+    int exit_code;
+    const char* console;
+  } cases[] = {
+      {{},
+       1,
+       "The node directory belongs to ftn: run this as ftn, not as root "
+       "(runuser -u ftn -- horax); nothing was changed.\n"},
+      {{"RESET"},
+       1,
+       "The node directory belongs to ftn: run this as ftn, not as root "
+       "(runuser -u ftn -- horax RESET); nothing was changed.\n"},
+      {{"stat"},
+       1,
+       "The node directory belongs to ftn: run this as ftn, not as root "
+       "(runuser -u ftn -- horax stat); nothing was changed.\n"},
+      {{"7"},
+       1,
+       "The node directory belongs to ftn: run this as ftn, not as root "
+       "(runuser -u ftn -- horax 7); nothing was changed.\n"},
+      {{"/?"},
+       5,
+       "Just run HORAX.EXE after each session.\n"
+       "Command line switch RESET can be used to reset\n"
+       "all time limits to 0\n"},
+      {{"1", "2"}, 4, "invalid command line parameters.\n"},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem files;
+    files.SetFile("HORAX.CTL", "");
+    files.SetFile("HORAX.LIM", "LIMITALL ALL 0\r\n");
+    files.SetFile("HORAX.DAT", "");
+    files.set_foreign_node_owner("ftn");
+    RecordingConsole console;
+    FixedClock clock;
+    const std::string what = c.words.empty() ? "(none)" : c.words[0];
+    EXPECT_EQ(RunMain(c.words, Platform{files, console, clock}), c.exit_code)
+        << what;
+    EXPECT_EQ(WithoutBanner(console.text()), c.console) << what;
+    EXPECT_EQ(files.FileNames(),
+              (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.LIM"}))
+        << what;
+  }
+}
+
 }  // namespace
 }  // namespace horax

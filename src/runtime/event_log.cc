@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_name.h"
 #include "text/number.h"
 #include "text/text_file.h"
 
@@ -49,6 +50,50 @@ std::string TimeStamp(const DateTime& now) {
 
 std::string LogPrefix(const DateTime& now) {
   return Join({DateStamp(now), " ", TimeStamp(now), " "});
+}
+
+bool ReadLogStamp(std::string_view text, DateTime* when) {
+  constexpr std::string_view kShape = "00/00/0000 00:00:00";
+  static_assert(kShape.size() == kLogStampSize);
+  if (text.size() < kLogStampSize) return false;
+  for (std::size_t i = 0; i < kLogStampSize; ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return false;
+  }
+  if (when != nullptr) {
+    auto number = [&](std::size_t at, std::size_t digits) {
+      int value = 0;
+      for (std::size_t i = at; i < at + digits; ++i) {
+        value = value * 10 + (text[i] - '0');
+      }
+      return value;
+    };
+    *when = DateTime{number(6, 4),  number(3, 2),  number(0, 2),
+                     number(11, 2), number(14, 2), number(17, 2)};
+  }
+  return true;
+}
+
+bool ReadLogPrefix(std::string_view text, DateTime* when) {
+  return text.size() >= kLogPrefixSize && text[kLogStampSize] == ' ' &&
+         ReadLogStamp(text, when);
+}
+
+std::string MonthlyCopyName(std::string_view stem, int year, int month,
+                            int copy, std::string_view extension) {
+  std::string name = Join(
+      {stem, "-", Decimal(year), "-", TwoDigits(static_cast<unsigned>(month))});
+  if (copy > 1) name += Join({"-", Decimal(copy)});
+  return Join({name, ".", extension});
+}
+
+std::string KeptLogName(std::string_view log_file, int year, int month,
+                        int copy) {
+  const std::string log = NormalizeDosName(log_file);
+  const std::size_t slash = log.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? "" : log.substr(0, slash + 1);
+  return directory + MonthlyCopyName("log", year, month, copy, "log");
 }
 
 EventLog::EventLog(FileSystem& files, Clock& clock)

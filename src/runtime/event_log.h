@@ -4,8 +4,10 @@
 #ifndef HORAX_RUNTIME_EVENT_LOG_H_
 #define HORAX_RUNTIME_EVENT_LOG_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -20,6 +22,28 @@ std::string DateStamp(const DateTime& now);
 std::string TimeStamp(const DateTime& now);
 // DateStamp, blank, TimeStamp, blank.
 std::string LogPrefix(const DateTime& now);
+// The size of a LogPrefix, "dd/mm/yyyy hh:mm:ss ", and of its stamp, the
+// same without the blank.
+inline constexpr std::size_t kLogPrefixSize = 20;
+inline constexpr std::size_t kLogStampSize = 19;
+// True, with the date and time in *when (when not null), when `text` begins
+// with a stamp: digits, "/", ":" and the blank where DateStamp and TimeStamp
+// put them.
+bool ReadLogStamp(std::string_view text, DateTime* when = nullptr);
+// The same for a whole LogPrefix: the stamp and its blank.
+bool ReadLogPrefix(std::string_view text, DateTime* when = nullptr);
+
+// The name under which the monthly job keeps a file of a month:
+// STEM-YYYY-MM.EXTENSION for its first copy (`copy` 1), and
+// STEM-YYYY-MM-2.EXTENSION, STEM-YYYY-MM-3.EXTENSION, ... for a month
+// closed again, so that a kept copy is never written over.
+std::string MonthlyCopyName(std::string_view stem, int year, int month,
+                            int copy, std::string_view extension);
+// The name of the log `log_file` kept for a month: log-YYYY-MM.log (and
+// log-YYYY-MM-2.log, ... as MonthlyCopyName) in the log's own directory,
+// where it can be renamed to.
+std::string KeptLogName(std::string_view log_file, int year, int month,
+                        int copy = 1);
 
 class EventLog {
  public:

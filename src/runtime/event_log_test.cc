@@ -30,6 +30,47 @@ TEST(EventLogTest, Stamps) {
   }
 }
 
+// A prefix is read back as it was written, and nothing else passes for one.
+TEST(EventLogTest, PrefixesAreReadBack) {
+  for (const DateTime& now :
+       {DateTime{1998, 3, 14, 9, 5, 3}, DateTime{2026, 12, 31, 23, 59, 59},
+        DateTime{2000, 1, 1, 0, 0, 0}}) {
+    DateTime read;
+    EXPECT_TRUE(ReadLogPrefix(LogPrefix(now) + "Reseting limits...", &read));
+    EXPECT_EQ(read, now) << LogPrefix(now);
+    read = DateTime();
+    EXPECT_TRUE(ReadLogStamp(LogPrefix(now).substr(0, kLogStampSize), &read));
+    EXPECT_EQ(read, now) << LogPrefix(now);
+  }
+  EXPECT_FALSE(ReadLogStamp("14/03/1998 09:05:0"));
+  for (const char* text :
+       {"", "14/03/1998 09:05:03", "14/03/1998 09:05:03x",
+        "14/03/1998 9:05:03 ", "14-03-1998 09:05:03 ", " 14/03/1998 09:05:03 ",
+        "1a/03/1998 09:05:03 ", "14/03/1998\t09:05:03 "}) {
+    EXPECT_FALSE(ReadLogPrefix(text)) << "«" << text << "»";
+  }
+}
+
+TEST(EventLogTest, KeptLogsLieBesideTheLog) {
+  const struct {
+    const char* log;
+    int year, month, copy;
+    const char* kept;
+  } cases[] = {
+      {"HORAX.LOG", 2026, 1, 1, "log-2026-01.log"},
+      {"HORAX.LOG", 2026, 12, 2, "log-2026-12-2.log"},
+      {"  LOGS\\NODE.LOG ", 1999, 7, 10, "LOGS/log-1999-07-10.log"},
+      {"/var/log/horax/horax.log", 2026, 2, 1,
+       "/var/log/horax/log-2026-02.log"},
+      {"C:\\FIDO\\HORAX.LOG", 2026, 3, 3, "C:/FIDO/log-2026-03-3.log"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeptLogName(c.log, c.year, c.month, c.copy), c.kept) << c.log;
+  }
+  EXPECT_EQ(MonthlyCopyName("stat", 2026, 1, 1, "sta"), "stat-2026-01.sta");
+  EXPECT_EQ(MonthlyCopyName("stat", 2026, 1, 2, "sta"), "stat-2026-01-2.sta");
+}
+
 TEST(EventLogTest, LinesCarryThePrefixOfTheMomentTheyAreWritten) {
   FakeFileSystem files;
   FixedClock clock;

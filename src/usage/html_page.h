@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "text/finding.h"
 #include "usage/kept_reports.h"
-#include "usage/period_start.h"
+#include "limits/reset.h"
 #include "usage/usage_view.h"
 
 namespace horax {

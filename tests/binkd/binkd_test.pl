@@ -168,13 +168,6 @@ sub ReadFile {
   return $content;
 }
 
-# The README and the Markdown documents of doc/, one after the other: the
-# manual shows the monthly job that the tests here run.
-sub Documents {
-  return join "\n", map { ReadFile($_) // '' }
-      "$source/README.md", sort glob("$source/doc/*.md");
-}
-
 sub WriteFile {
   my ($name, $content) = @_;
   open my $out, '>:raw', $name or die "$name: $!";
@@ -971,60 +964,41 @@ subtest 'a horax-gate that ignores TERM is killed, and the node stays open' => s
   EndNoted();
 };
 
-subtest 'the monthly job: no RESET unless the table and the log are kept' => sub {
-  my $case = NewCase('month');
-  local $ENV{PATH} = "$programs:$ENV{PATH}";
-  my ($line) = grep { /^[^#\s]/ } split /\n/,
-      ReadFile("$source/examples/binkd/horax.cron");
-  my $cron = (split ' ', $line, 7)[6];
-  $cron =~ s{\\%}{%}g;
-  my ($script) = Documents() =~
-      /^```sh\n(#!\/bin\/sh\n# horax-month:.*?)^```$/ms;
-  ok(defined $script, "the manual has the script horax-month") or return;
-  WriteFile("$case/horax-month", $script);
-  my %jobs = (
-      'horax.cron' => sub {
-        ('/bin/sh', '-c', $cron =~ s{/var/lib/ftn/horax}{$_[0]}gr);
-      },
-      'horax-month' => sub { ('/bin/sh', "$case/horax-month", $_[0]) },
-  );
+subtest 'the monthly job: horax-month keeps the month, then resets' => sub {
   my $month = POSIX::strftime('%Y-%m', localtime(time - 86400));
-  # [what, what is done to the node first, whether RESET is to run]
+  # [what, what is done to the node first, the report kept (RESET runs),
+  #  or undef (no RESET)]
   my @cases = (
-      ['STAT fails', sub { make_path("$_[0]/HORAX.STA") }, 0],
-      ['last month is kept already',
-       sub { WriteFile("$_[0]/stat-$month.sta", '') }, 0],
-      ['all is well', sub {}, 1],
+      ['STAT fails', sub { make_path("$_[0]/HORAX.STA") }, undef],
+      ['the month was closed before',
+       sub { WriteFile("$_[0]/stat-$month.sta", '') }, "stat-$month-2.sta"],
+      ['all is well', sub {}, "stat-$month.sta"],
   );
-  for my $job (sort keys %jobs) {
-    for my $c (@cases) {
-      my ($what, $prepare, $resets) = @$c;
-      (my $name = "$job $what") =~ s/\W+/-/g;
-      my $dir = NewCase($name);
-      my $node = MakeHoraxNode($dir, in_node => 1,
-          rules => ['LIST OVER.LST', 'LIMITALL ALL -1'])->{node};
-      my $setup = StartProcess("$dir/setup.out", '/bin/sh', '-c',
-          "cd '$node' && horax-session 'T-HIST.\$01' 2:5020/1 5 in && horax 1");
-      is(WaitProcess($setup, 20), 0, "$job, $what: a session accounted")
-          or diag(ReadFile("$dir/setup.out"));
-      my $totals = ReadFile("$node/HORAX.DAT");
-      $prepare->($node);
-      my $run = StartProcess("$dir/job.out", $jobs{$job}->($node));
-      my $status = WaitProcess($run, 20);
-      my $said = ReadFile("$dir/job.out") // '';
-      if ($resets) {
-        is($status, 0, "$job, $what: ends with 0") or diag($said);
-        ok(!-e "$node/HORAX.DAT" && !-e "$node/OVER.LST",
-           "$job, $what: RESET ran");
-        ok(-s "$node/stat-$month.sta" && -s "$node/log-$month.log",
-           "$job, $what: the table and the log are kept");
-      } else {
-        isnt($status, 0, "$job, $what: fails");
-        like($said, qr/HORAX\.DAT is kept/, "$job, $what: says so");
-        is(ReadFile("$node/HORAX.DAT"), $totals,
-           "$job, $what: HORAX.DAT is kept");
-        ok(-e "$node/OVER.LST", "$job, $what: no RESET");
-      }
+  for my $c (@cases) {
+    my ($what, $prepare, $report) = @$c;
+    (my $name = "month $what") =~ s/\W+/-/g;
+    my $dir = NewCase($name);
+    my $node = MakeHoraxNode($dir, in_node => 1,
+        rules => ['LIST OVER.LST', 'LIMITALL ALL -1'])->{node};
+    my $setup = StartProcess("$dir/setup.out", '/bin/sh', '-c',
+        "cd '$node' && '$programs/horax-session' --account 1 'T-HIST.\$01' "
+        . '2:5020/1 5 in');
+    is(WaitProcess($setup, 20), 0, "$what: a session accounted")
+        or diag(ReadFile("$dir/setup.out"));
+    my $totals = ReadFile("$node/HORAX.DAT");
+    $prepare->($node);
+    my $run = StartProcess("$dir/job.out", "$programs/horax-month", $node);
+    my $status = WaitProcess($run, 20);
+    my $said = ReadFile("$dir/job.out") // '';
+    if (defined $report) {
+      is($status, 0, "$what: ends with 0") or diag($said);
+      ok(!-e "$node/HORAX.DAT" && !-e "$node/OVER.LST", "$what: RESET ran");
+      ok(-s "$node/$report", "$what: the table is kept as $report");
+    } else {
+      isnt($status, 0, "$what: fails");
+      like($said, qr/HORAX\.DAT is kept/, "$what: says so");
+      is(ReadFile("$node/HORAX.DAT"), $totals, "$what: HORAX.DAT is kept");
+      ok(-e "$node/OVER.LST", "$what: no RESET");
     }
   }
 };
@@ -1094,17 +1068,11 @@ subtest 'addresses over their limits are refused at their next login' => sub {
   is($refusals->('3000'), 2, 'our call of 3000 is refused as well')
       or diag(Show($node{3000}));
 
-  # The monthly job of examples/binkd/horax.cron starts a new month.
-  my ($line) = grep { /^[^#\s]/ } split /\n/, ReadFile("$source/examples/binkd/horax.cron");
-  like(Documents(), qr/^\Q$line\E$/m,
-       'the manual shows the cron line of horax.cron');
-  my $command = (split ' ', $line, 7)[6];
-  $command =~ s{/var/lib/ftn/horax}{$horax->{node}}g;
-  $command =~ s{\\%}{%}g;
-  local $ENV{PATH} = "$programs:$ENV{PATH}";
-  my $job = StartProcess("$case/cron.out", '/bin/sh', '-c', $command);
+  # The monthly job, horax-month, starts a new month.
+  my $job = StartProcess("$case/month.out", "$programs/horax-month",
+                         $horax->{node});
   is(WaitProcess($job, 20), 0, 'the monthly job ends with 0')
-      or diag(ReadFile("$case/cron.out"));
+      or diag(ReadFile("$case/month.out"));
   my @kept = glob("$horax->{node}/stat-*.sta");
   is(scalar @kept, 1, "last month's table is kept");
   ok(!-e "$horax->{node}/OVER.LST", 'OVER.LST is gone');

@@ -18,7 +18,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/horax bin/horax-session bin/horax-gate bin/horax-check \
-  bin/horax-usage; do
+  bin/horax-usage bin/horax-month lib/horax/horax-month-job; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 # Every program's manual page, as it is written, each a page of its own
@@ -50,11 +50,14 @@ for f in HORAX.CTL HORAX.LIM; do
     "$prefix/share/doc/horax/examples/node/$f" ||
     fail "share/doc/horax/examples/node/$f differs from examples/node/$f"
 done
-for f in horax.pl horax.inc horax.cron; do
-  cmp -s "$source_dir/examples/binkd/$f" \
-    "$prefix/share/doc/horax/examples/binkd/$f" ||
-    fail "share/doc/horax/examples/binkd/$f differs from examples/binkd/$f"
+for f in binkd/horax.pl binkd/horax.inc month/horax.cron \
+  month/horax-month.service month/horax-month.timer month/horax.default; do
+  cmp -s "$source_dir/examples/$f" "$prefix/share/doc/horax/examples/$f" ||
+    fail "share/doc/horax/examples/$f differs from examples/$f"
 done
+cmp -s "$source_dir/examples/month/horax-month-job" \
+  "$prefix/lib/horax/horax-month-job" ||
+  fail "lib/horax/horax-month-job is not examples/month/horax-month-job"
 cmp -s "$source_dir/examples/binkd/horax.pl" "$prefix/share/horax/binkd/horax.pl" ||
   fail "share/horax/binkd/horax.pl is not the binkd hook"
 grep -q "^perl-hooks /usr/share/horax/binkd/horax.pl\$" \
@@ -99,6 +102,40 @@ out=$(cd "$node" && "$prefix/bin/horax-usage" --tsv 2:5020/1000 |
   grep '^address' | head -n 1 | cut -f1-4,9,11)
 [ "$out" = "$(printf 'address\t2:5020/1000.0\t25\tLIMITALL\t-1\tyes')" ] ||
   fail "horax-usage printed: $out"
+
+# The installed monthly job: nothing while no node is named; then, as the
+# owner of the node directory (the user the test runs as), the installed
+# horax-month closes the month once it is due, here a period that began in
+# 2020.
+settings=$node/default
+: >"$settings"
+out=$("$prefix/lib/horax/horax-month-job" "$settings" 2>&1) ||
+  fail "the monthly job without a node ended with $?: $out"
+[ -z "$out" ] || fail "the monthly job without a node printed: $out"
+month_node=$node/month
+mkdir "$month_node"
+cp "$prefix/share/doc/horax/examples/node/"* "$month_node/"
+printf '01/01/2020 00:05:00 Reseting limits...\r\n' >"$month_node/HORAX.LOG"
+(cd "$month_node" && "$prefix/bin/horax-session" --account 1 'T-HIST.$01' \
+  2:5020/1000 60 in >/dev/null) || fail "horax-session --account failed"
+echo "HORAX_NODE=$month_node" >"$settings"
+# The month before the current one, looked at before and after the run in
+# case it runs at the turn of a month.
+last_month() { date -d "$(date +%Y-%m-01) -1 day" +%Y-%m; }
+before=$(last_month)
+code=0
+out=$("$prefix/lib/horax/horax-month-job" "$settings" 2>&1) || code=$?
+last=$(last_month)
+[ "$before" = "$last" ] || [ -e "$month_node/stat-$last.sta" ] ||
+  last=$before
+[ "$code" -eq 0 ] && [ "$out" = "Month $last closed: report kept as \
+stat-$last.sta, log kept as log-$last.log, limits reset." ] ||
+  fail "the monthly job ended with $code: $out"
+[ ! -e "$month_node/HORAX.DAT" ] && [ -s "$month_node/stat-$last.sta" ] ||
+  fail "the monthly job did not close the month"
+out=$("$prefix/lib/horax/horax-month-job" "$settings" 2>&1) ||
+  fail "the monthly job, not due, ended with $?: $out"
+[ -z "$out" ] || fail "the monthly job, not due, printed: $out"
 
 # The manual pages are valid roff for man.
 if command -v groff >/dev/null 2>&1; then

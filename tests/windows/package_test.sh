@@ -1,9 +1,10 @@
 #!/bin/sh
 # make package-windows's zip: the programs, the README, the documents of
 # doc/ with the manual pages as plain text (their roff source where groff is
-# missing) and the example node, every text file with CR LF line ends, the
-# documents' links to the pages leading to them, and programs that run on
-# their own (under wine a missing DLL would end them with exit code 53).
+# missing), the example node and the monthly job's batch, every text file
+# with CR LF line ends, the documents' links to the pages leading to them,
+# and programs that run on their own (under wine a missing DLL would end
+# them with exit code 53).
 #   sh package_test.sh CMAKE BUILD_DIR ZIP SOURCE_DIR
 set -eu
 cmake=$1
@@ -31,7 +32,8 @@ expected=$({
   for f in "$source_dir"/doc/*.md; do echo "./horax-0.90/doc/${f##*/}"; done
   for f in "$source_dir"/doc/*.1; do echo "./horax-0.90/doc/${f##*/}" | sed "s/\.1\$/$page/"; done
   for f in HORAX.CTL HORAX.LIM; do echo "./horax-0.90/examples/node/$f"; done
-  for f in horax horax-check horax-gate horax-session horax-usage; do
+  echo ./horax-0.90/examples/windows/MONTH.BAT
+  for f in horax horax-check horax-gate horax-month horax-session horax-usage; do
     echo "./horax-0.90/$f.exe"
   done
 } | sort | tr '\n' ' ')
@@ -84,6 +86,11 @@ wine horax-check.exe /? >out.txt 2>&1 </dev/null || code=$?
 code=0
 wine horax-usage.exe /? >out.txt 2>&1 </dev/null || code=$?
 [ "$code" -eq 0 ] || fail "horax-usage.exe /? ended with $code, not 0: $(cat out.txt)"
+code=0
+wine horax-month.exe /? >out.txt 2>&1 </dev/null || code=$?
+[ "$code" -eq 0 ] || fail "horax-month.exe /? ended with $code, not 0: $(cat out.txt)"
+grep -q 'horax-month\.exe --due' examples/windows/MONTH.BAT ||
+  fail "MONTH.BAT does not run horax-month.exe --due"
 
 if [ "$failures" -ne 0 ]; then
   exit 1
