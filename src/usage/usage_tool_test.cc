@@ -11,6 +11,7 @@
 #include "support/fake_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/test_platform.h"
+#include "support/tool_run.h"
 #include "usage/tsv_view.h"
 
 namespace horax {
@@ -46,23 +47,17 @@ class WatchingConsole : public RecordingConsole {
   bool written_under_lock_ = false;
 };
 
-struct Result {
-  int code;
-  std::string console;
-};
-
-Result RunTool(FakeFileSystem& fake, const std::vector<std::string>& args,
+ToolResult RunTool(FakeFileSystem& fake, const std::vector<std::string>& args,
                FileSystem* files = nullptr, bool colours = false,
                DosError fail_writes = kOk) {
   WatchingConsole console(fake, colours);
   console.set_fail_writes(fail_writes);
   FixedClock clock;
   clock.set_now({2026, 1, 31, 23, 59, 0});
-  int code = RunUsageTool(
-      args, Platform{files != nullptr ? *files : fake, console, clock});
+  const int code = RunToolChecked(
+      RunUsageTool, fake,
+      Platform{files != nullptr ? *files : fake, console, clock}, args);
   EXPECT_FALSE(console.written_under_lock());
-  EXPECT_FALSE(fake.node_locked());
-  EXPECT_EQ(fake.open_files(), 0);
   return {code, console.text()};
 }
 
@@ -97,7 +92,7 @@ TEST(UsageToolTest, BadCommandLinesShowTheUsage) {
   };
   for (const auto& c : cases) {
     FakeFileSystem files = Node();
-    Result r = RunTool(files, c.args);
+    ToolResult r = RunTool(files, c.args);
     EXPECT_EQ(r.code, kUsageBadCommandLine) << c.complaint;
     EXPECT_TRUE(r.console.starts_with(c.complaint)) << r.console;
     EXPECT_NE(r.console.find("\nUsage: horax-usage [--tsv | --html FILE] "
@@ -106,14 +101,14 @@ TEST(UsageToolTest, BadCommandLinesShowTheUsage) {
         << r.console;
   }
   FakeFileSystem files = Node();
-  Result help = RunTool(files, {"--help"});
+  ToolResult help = RunTool(files, {"--help"});
   EXPECT_EQ(help.code, kUsageShown);
   EXPECT_TRUE(help.console.starts_with("Usage: horax-usage")) << help.console;
 }
 
 TEST(UsageToolTest, TextViewWithColoursWhereTheConsoleShowsThem) {
   FakeFileSystem files = Node();
-  Result r = RunTool(files, {}, nullptr, true);
+  ToolResult r = RunTool(files, {}, nullptr, true);
   EXPECT_EQ(r.code, kUsageShown);
   EXPECT_EQ(
       r.console,
@@ -148,7 +143,7 @@ TEST(UsageToolTest, NothingIsPrintedUnderTheLockInAnyForm) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"--tsv"}, {"--html", "USAGE.HTM"}}) {
     FakeFileSystem files = Node();
-    Result r = RunTool(files, args);
+    ToolResult r = RunTool(files, args);
     EXPECT_EQ(r.code, kUsageShown) << r.console;
     // HORAX.DAT is read from a copy in a temporary file, gone at the end.
     EXPECT_EQ(files.temporaries_made(), 1);
@@ -159,7 +154,7 @@ TEST(UsageToolTest, NothingIsPrintedUnderTheLockInAnyForm) {
 TEST(UsageToolTest, TabSeparatedLines) {
   FakeFileSystem files = Node();
   files.SetFile("HORAX.DAT", files.GetFile("HORAX.DAT") + std::string(3, '\0'));
-  Result r = RunTool(files, {"--tsv", "2:5030/*", "2:5021/7"});
+  ToolResult r = RunTool(files, {"--tsv", "2:5030/*", "2:5021/7"});
   EXPECT_EQ(r.code, kUsageWarnings);
   const std::string empty9 = "\t\t\t\t\t\t\t\t\t";
   EXPECT_EQ(
@@ -187,15 +182,15 @@ TEST(UsageToolTest, TabSeparatedLines) {
 
 TEST(UsageToolTest, TabSeparatedLinesWithoutATemporaryFileAreTheSame) {
   FakeFileSystem files = Node();
-  Result with = RunTool(files, {"--tsv"});
+  ToolResult with = RunTool(files, {"--tsv"});
   FaultyFileSystem faulty(files);
   faulty.FailOn(FileOp::kOpenTemporary, kTemporaryFileName, kPathNotFound);
-  Result without = RunTool(files, {"--tsv"}, &faulty);
+  ToolResult without = RunTool(files, {"--tsv"}, &faulty);
   EXPECT_EQ(without.code, kUsageShown);
   EXPECT_EQ(without.console, with.console);
   FaultyFileSystem full(files);
   full.FailOn(FileOp::kWrite, kTemporaryFileName, kDiskFull);
-  Result no_room = RunTool(files, {"--tsv"}, &full);
+  ToolResult no_room = RunTool(files, {"--tsv"}, &full);
   EXPECT_EQ(no_room.console, with.console);
   EXPECT_EQ(files.temporaries_open(), 0);
 }
@@ -210,7 +205,7 @@ TEST(UsageToolTest, AnOutputThatFailsEndsTheToolWithTwo) {
 TEST(UsageToolTest, ANodeLockHeldElsewhereEndsTheToolWithTwo) {
   FakeFileSystem files = Node();
   files.set_lock_held_elsewhere(true);
-  Result r = RunTool(files, {"--tsv"});
+  ToolResult r = RunTool(files, {"--tsv"});
   EXPECT_EQ(r.code, kUsageFailed);
   EXPECT_EQ(r.console,
             "Another HORAX run holds the node directory; gave up after 60 "
@@ -232,7 +227,7 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   files.SetFile("USAGE.HTM", "old page");
   FaultyFileSystem faulty(files);
   faulty.FailOn(FileOp::kRename, "USAGE.HTM", kAccessDenied);
-  Result failed = RunTool(files, {"--html", "USAGE.HTM"}, &faulty);
+  ToolResult failed = RunTool(files, {"--html", "USAGE.HTM"}, &faulty);
   EXPECT_EQ(failed.code, kUsageFailed);
   EXPECT_EQ(failed.console,
             "The page cannot be written to USAGE.HTM: Permission denied.\n");
@@ -241,7 +236,7 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(names(files), with_page);
   EXPECT_EQ(files.GetFile("USAGE.HTM"), "old page");
 
-  Result written = RunTool(files, {"--html", "USAGE.HTM"});
+  ToolResult written = RunTool(files, {"--html", "USAGE.HTM"});
   EXPECT_EQ(written.code, kUsageShown);
   EXPECT_EQ(written.console, "Page written to USAGE.HTM.\n");
   EXPECT_TRUE(files.GetFile("USAGE.HTM").starts_with("<!DOCTYPE html>"));
@@ -251,7 +246,7 @@ TEST(UsageToolTest, ThePageIsWrittenWholeOrNotAtAll) {
   for (const char* name :
        {"horax.dat", "OVER.LST", "HORAX.LOG", "LIMITS.FLG", "HORAX.LIM",
         "./horax.dat", "./over.lst", "HORAX.LCK", " horax.ctl "}) {
-    Result refused = RunTool(files, {"--html", name});
+    ToolResult refused = RunTool(files, {"--html", name});
     EXPECT_EQ(refused.code, kUsageFailed) << name;
     EXPECT_EQ(refused.console, "The page is not written to " +
                                    std::string(name) +

@@ -23,10 +23,20 @@ struct ToolResult {
   std::string console;
 };
 
-// Runs `tool` through `files`, a file layer over the in-memory `node` (the
-// node itself, or a faulty layer on it), with a recording console and a
-// FixedClock unless `clock` is given. Afterwards the node lock must be free
-// and no file of the node open, whatever the tool ended with.
+// Runs `tool` on `platform`, whose file layer is the in-memory `node` or
+// one over it, and returns its exit code. Afterwards the node lock must be
+// free and no file of the node open, whatever the tool ended with.
+inline int RunToolChecked(ToolMain tool, const FakeFileSystem& node,
+                          const Platform& platform,
+                          const std::vector<std::string>& args) {
+  const int code = tool(args, platform);
+  EXPECT_FALSE(node.node_locked()) << "node lock left held";
+  EXPECT_EQ(node.open_files(), 0) << "files left open";
+  return code;
+}
+
+// The same through `files` (the node itself, or a faulty layer on it),
+// with a recording console and a FixedClock unless `clock` is given.
 inline ToolResult RunToolOn(ToolMain tool, const FakeFileSystem& node,
                             FileSystem& files,
                             const std::vector<std::string>& args,
@@ -34,11 +44,10 @@ inline ToolResult RunToolOn(ToolMain tool, const FakeFileSystem& node,
   RecordingConsole console;
   FixedClock fixed;
   ToolResult result;
-  result.code =
-      tool(args, Platform{files, console, clock != nullptr ? *clock : fixed});
+  result.code = RunToolChecked(
+      tool, node,
+      Platform{files, console, clock != nullptr ? *clock : fixed}, args);
   result.console = console.text();
-  EXPECT_FALSE(node.node_locked()) << "node lock left held";
-  EXPECT_EQ(node.open_files(), 0) << "files left open";
   return result;
 }
 
