@@ -179,19 +179,10 @@ class Page {
   }
 
   void Summary() {
-    std::size_t over = 0;
-    std::size_t near = 0;
-    for (const AddressUsage& a : in_.view.addresses) {
-      if (a.least_left == kNothingLeft) continue;
-      if (a.least_left < 0) {
-        ++over;
-      } else if (a.near) {
-        ++near;
-      }
-    }
+    const std::uint64_t over = in_.view.over;
+    const std::uint64_t near = in_.view.near;
     out_ += "<ul class=\"summary\">\n";
-    Chip("", Count(in_.view.addresses.size(), "address", "addresses"),
-         "#addresses");
+    Chip("", Count(in_.view.shown, "address", "addresses"), "#addresses");
     if (over > 0) {
       Chip("over", Count(over, "over a limit", "over a limit"), "#addresses");
     }
@@ -331,7 +322,7 @@ class Page {
         "the counter may still take before the rule fires and adds its entry "
         "to its list. LIMITIN and LIMITOUT compare the counter of the "
         "session's own direction: they have a bar for each.</p>\n";
-    if (view.addresses.empty()) {
+    if (view.shown == 0) {
       out_ += "<p class=\"muted\">";
       out_ += view.records == 0 ? "HORAX.DAT holds no record."
                                 : "No address of HORAX.DAT is asked for.";
@@ -342,9 +333,9 @@ class Page {
       Address(view.addresses[i]);
       MaybeFlush();
     }
-    if (shown < view.addresses.size()) {
+    if (shown < view.shown) {
       out_ += "<p class=\"muted\">" +
-              Count(view.addresses.size() - shown, "more address",
+              Count(view.shown - shown, "more address",
                     "more addresses") +
               ", with more time left, are not drawn here; horax-usage shows "
               "them all as text, and horax-usage --tsv as lines for "
@@ -546,7 +537,8 @@ class Page {
         "<p class=\"legend\">Total time of each address in the months the "
         "monthly job kept (stat-YYYY-MM.sta), and in this period.</p>\n";
     // Rows: the addresses drawn above, then those only the months know,
-    // as many as the page draws.
+    // as many as the page draws (only when it draws every address the view
+    // shows, which it then keeps all).
     const std::vector<AddressUsage>& shown = in_.view.addresses;
     const std::size_t drawn = std::min(shown.size(), kMaxPageAddresses);
     std::vector<const AddressUsage*> order;

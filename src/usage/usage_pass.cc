@@ -6,33 +6,24 @@
 #include "address/address.h"
 #include "limits/rule_file.h"
 #include "text/number.h"
+#include "usage/best_kept.h"
 #include "usage/repeated_addresses.h"
 
 namespace horax {
 namespace {
 
 // The members of a group with the largest shares, kept as the records pass
-// by. Offers better than the worst member kept are gathered up to twice as
-// many as are kept; then only the best half stays, and its worst is what
-// the next offers must beat. Each offer so costs little, however many
-// members are kept.
+// by.
 class LargestShares {
  public:
-  explicit LargestShares(std::size_t kept) : kept_(kept) {}
+  explicit LargestShares(std::size_t kept) : best_(kept) {}
   void Offer(const NodeAddress& address, std::int32_t share,
              std::uint64_t number) {
-    if (kept_ == 0) return;
-    const Member m{share, number, address};
-    if (full_ && !Better(m, worst_)) return;
-    members_.push_back(m);
-    if (members_.size() == 2 * kept_) KeepBest();
+    best_.Offer({share, number, address});
   }
   std::vector<GroupMember> Take() {
-    if (members_.size() > kept_) KeepBest();
-    std::sort(members_.begin(), members_.end(), Better);
     std::vector<GroupMember> members;
-    members.reserve(members_.size());
-    for (const Member& m : members_) members.push_back({m.address, m.share});
+    for (const Member& m : best_.Take()) members.push_back({m.address, m.share});
     return members;
   }
 
@@ -43,21 +34,12 @@ class LargestShares {
     NodeAddress address;
   };
   // The larger share first; of equal shares the earlier record.
-  static constexpr auto Better = [](const Member& a, const Member& b) {
-    return a.share != b.share ? a.share > b.share : a.number < b.number;
+  struct Better {
+    bool operator()(const Member& a, const Member& b) const {
+      return a.share != b.share ? a.share > b.share : a.number < b.number;
+    }
   };
-  // Keeps the best `kept_` of the members gathered.
-  void KeepBest() {
-    std::nth_element(members_.begin(), members_.begin() + (kept_ - 1),
-                     members_.end(), Better);
-    members_.resize(kept_);
-    worst_ = members_.back();
-    full_ = true;
-  }
-  std::size_t kept_;
-  std::vector<Member> members_;
-  bool full_ = false;  // kept_ members are kept, the worst of them worst_
-  Member worst_{};
+  BestKept<Member, Better> best_;
 };
 
 // Sessions of more than a day are rare enough that a counter which wraps

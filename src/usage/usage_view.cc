@@ -3,25 +3,32 @@
 
 #include <algorithm>
 
+#include "usage/best_kept.h"
+
 namespace horax {
 namespace {
 
-// What the view keeps of one address the pass shows: the address and its
-// address rows.
-void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
-          bool& extent_empty) {
+// What the view keeps of one address the pass shows (the `index`th): the
+// address, and where `rows` its address rows.
+AddressUsage Keep(const UsageRules& rules, const AddressFacts& facts,
+                  std::uint32_t index, bool rows, UsageView& view,
+                  bool& extent_empty) {
   AddressUsage usage;
   usage.record = facts.record;
-  usage.index = static_cast<std::uint32_t>(view.addresses.size());
+  usage.index = index;
   usage.has_record = facts.number != 0;
-  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  if (rows) {
+    view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  }
   RowExtent& extent = view.extent;
   std::int64_t least = kNothingLeft;
   for (const UsageRow& row : facts.rows.rows) {
     const UsageRule& rule = rules.rules[row.rule];
-    view.rows.push_back({static_cast<std::uint32_t>(row.rule),
-                         static_cast<std::uint32_t>(row.session),
-                         static_cast<std::uint32_t>(row.listed)});
+    if (rows) {
+      view.rows.push_back({static_cast<std::uint32_t>(row.rule),
+                           static_cast<std::uint32_t>(row.session),
+                           static_cast<std::uint32_t>(row.listed)});
+    }
     const std::int32_t limit = rule.argument.limit;
     const std::int64_t left = TimeLeft(row.value, limit);
     if (!NeverFires(limit)) {
@@ -39,22 +46,51 @@ void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
   }
   usage.least_left = least;
   if (least < 0) usage.near = false;
-  view.addresses.push_back(usage);
+  return usage;
 }
 
 // The least time left first; of equal ones the earlier in the pass: the
 // records in the order of HORAX.DAT, then the addresses asked for without
-// one as they were asked. Only the first `sorted` are put in order.
-void SortByTimeLeft(std::vector<AddressUsage>& addresses, std::size_t sorted) {
-  auto before = [](const AddressUsage& a, const AddressUsage& b) {
+// one as they were asked.
+struct ByTimeLeft {
+  bool operator()(const AddressUsage& a, const AddressUsage& b) const {
     return a.least_left != b.least_left ? a.least_left < b.least_left
                                         : a.index < b.index;
+  }
+};
+
+// All the addresses, in the pass's order, put in order. They are many and
+// large: their small keys are sorted, and the addresses then moved once
+// each to their places.
+void SortByTimeLeft(std::vector<AddressUsage>& addresses) {
+  struct Key {
+    std::int64_t least_left;
+    std::uint32_t index;  // the address's place in the pass
   };
-  if (sorted >= addresses.size()) {
-    std::sort(addresses.begin(), addresses.end(), before);
-  } else {
-    std::partial_sort(addresses.begin(), addresses.begin() + sorted,
-                      addresses.end(), before);
+  std::vector<Key> keys;
+  keys.reserve(addresses.size());
+  for (const AddressUsage& a : addresses) {
+    keys.push_back({a.least_left, a.index});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.least_left != b.least_left ? a.least_left < b.least_left
+                                        : a.index < b.index;
+  });
+  // Place i takes the address keys[i].index, which is at that place still
+  // (addresses are in the order of the pass); each cycle of the moves is
+  // followed once, and a place done is marked by its own index.
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].index == start) continue;
+    AddressUsage first = addresses[start];
+    std::size_t at = start;
+    while (keys[at].index != start) {
+      const std::size_t from = keys[at].index;
+      addresses[at] = addresses[from];
+      keys[at].index = static_cast<std::uint32_t>(at);
+      at = from;
+    }
+    addresses[at] = first;
+    keys[at].index = static_cast<std::uint32_t>(at);
   }
 }
 
@@ -79,13 +115,18 @@ UsageRow RowOf(const UsageRules& rules, const KeptRow& row,
 
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
-                        std::size_t members_kept, std::size_t sorted) {
+                        std::size_t members_kept, std::size_t kept) {
   UsageView view;
-  view.addresses.reserve(static_cast<std::size_t>(node.totals.records()) +
-                         selection.addresses.size());
-  view.row_begin.reserve(view.addresses.capacity() + 1);
-  // About two rows to an address, as nodes have them: grown only by more.
-  view.rows.reserve(2 * view.addresses.capacity());
+  const std::uint64_t most =
+      node.totals.records() + selection.addresses.size();
+  const bool all = kept >= most;
+  if (all) {
+    view.addresses.reserve(static_cast<std::size_t>(most));
+    view.row_begin.reserve(view.addresses.capacity() + 1);
+    // About two rows to an address, as nodes have them: grown only by more.
+    view.rows.reserve(2 * view.addresses.capacity());
+  }
+  BestKept<AddressUsage, ByTimeLeft> best(all ? 0 : kept);
   std::vector<Finding> of_addresses;
   bool extent_empty = true;
   UsageVisitor visit;
@@ -100,15 +141,34 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     if (facts.repeated) return true;
     of_addresses.insert(of_addresses.end(), facts.row_findings.begin(),
                         facts.row_findings.end());
-    Keep(node.rules, facts, view, extent_empty);
+    const AddressUsage usage =
+        Keep(node.rules, facts, static_cast<std::uint32_t>(view.shown), all,
+             view, extent_empty);
+    ++view.shown;
+    if (usage.least_left != kNothingLeft) {
+      if (usage.least_left < 0) {
+        ++view.over;
+      } else if (usage.near) {
+        ++view.near;
+      }
+    }
+    if (all) {
+      view.addresses.push_back(usage);
+    } else {
+      best.Offer(usage);
+    }
     return true;
   };
   view.records = WalkUsage(files, node, entries, selection, members_kept, visit);
-  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
   view.findings.insert(view.findings.end(),
                        std::make_move_iterator(of_addresses.begin()),
                        std::make_move_iterator(of_addresses.end()));
-  SortByTimeLeft(view.addresses, sorted);
+  if (all) {
+    view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+    SortByTimeLeft(view.addresses);
+  } else {
+    view.addresses = best.Take();
+  }
   SortGroups(node.rules, view.groups);
   return view;
 }
