@@ -136,11 +136,9 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     view.groups = groups;
   };
   visit.address = [&](const AddressFacts& facts) {
-    of_addresses.insert(of_addresses.end(), facts.findings.begin(),
-                        facts.findings.end());
+    for (const Finding& f : facts.findings) of_addresses.push_back(f);
     if (facts.repeated) return true;
-    of_addresses.insert(of_addresses.end(), facts.row_findings.begin(),
-                        facts.row_findings.end());
+    for (const Finding& f : facts.row_findings) of_addresses.push_back(f);
     const AddressUsage usage =
         Keep(node.rules, facts, static_cast<std::uint32_t>(view.shown), all,
              view, extent_empty);
