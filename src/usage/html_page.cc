@@ -13,29 +13,36 @@
 namespace horax {
 namespace {
 
-// Text for the page, with the characters HTML gives a meaning escaped.
+// Text for the page, with the characters HTML gives a meaning escaped: the
+// text between them goes in whole.
 void Escape(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
+  std::size_t plain = 0;  // where the text not yet written begins
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        entity = "&quot;";
         break;
       case '\'':
-        out += "&#39;";
+        entity = "&#39;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out.append(text.substr(plain, i - plain));
+    out.append(entity);
+    plain = i + 1;
   }
+  out.append(text.substr(plain));
 }
 
 std::string Stamp(const DateTime& t) {
@@ -350,7 +357,8 @@ class Page {
     const std::vector<Membership>& groups = made_.groups;
     State worst = State::kWithin;
     // The lists it is on, each once, in the order of their names.
-    std::vector<std::string_view> lists;
+    std::vector<std::string_view>& lists = lists_;
+    lists.clear();
     for (const UsageRow& row : rows) {
       State s = StateOf(row.value, rules_[row.rule].argument.limit);
       if (s == State::kOver || (s == State::kNear && worst != State::kOver)) {
@@ -420,6 +428,22 @@ class Page {
     Add("</article>\n");
   }
 
+  // A line of a group's members, of which there may be thousands: made
+  // in one piece.
+  void Member(const GroupMember& member) {
+    static constexpr std::string_view kOpen = "<li><span>";
+    static constexpr std::string_view kMiddle = "</span><span class=\"num\">";
+    static constexpr std::string_view kClose = "</span></li>\n";
+    char line[kOpen.size() + kMaxAddressText + kMiddle.size() + 24 +
+              kClose.size()];
+    char* p = std::copy(kOpen.begin(), kOpen.end(), line);
+    p += FormatAddressTo(member.address, p);
+    p = std::copy(kMiddle.begin(), kMiddle.end(), p);
+    p = PutHoursMinutes(member.share, p);
+    p = std::copy(kClose.begin(), kClose.end(), p);
+    out_.append(line, p);
+  }
+
   void Groups() {
     const UsageView& view = in_.view;
     if (view.groups.empty()) return;
@@ -457,11 +481,7 @@ class Page {
         }
         out_ += "<ul class=\"members\">\n";
         for (std::size_t i = 0; i < shown; ++i) {
-          Add("<li><span>");
-          AddressText(g.members[i].address);
-          Add("</span><span class=\"num\">");
-          Hours(g.members[i].share);
-          Add("</span></li>\n");
+          Member(g.members[i]);
           MaybeFlush();
         }
         out_ += "</ul>\n";
@@ -645,6 +665,7 @@ class Page {
   const std::vector<UsageRule>& rules_;
   RowMaker maker_;
   AddressRows made_;
+  std::vector<std::string_view> lists_;  // of the address drawn
   std::string out_;
   DosError error_ = kOk;
 };
