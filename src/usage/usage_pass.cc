@@ -165,8 +165,7 @@ std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
                         std::size_t members_kept, const UsageVisitor& visit) {
   RowMaker maker(node.rules, entries);
   GroupCounts counts(node, maker, members_kept);
-  RepeatedAddresses repeats(
-      RepeatedAddresses::WordsLogFor(node.totals.records()));
+  RepeatedAddresses repeats;
   TotalsRecord record;
   DosError first_error = kOk;
   std::uint64_t first_count = 0;
