@@ -59,41 +59,6 @@ struct ByTimeLeft {
   }
 };
 
-// All the addresses, in the pass's order, put in order. They are many and
-// large: their small keys are sorted, and the addresses then moved once
-// each to their places.
-void SortByTimeLeft(std::vector<AddressUsage>& addresses) {
-  struct Key {
-    std::int64_t least_left;
-    std::uint32_t index;  // the address's place in the pass
-  };
-  std::vector<Key> keys;
-  keys.reserve(addresses.size());
-  for (const AddressUsage& a : addresses) {
-    keys.push_back({a.least_left, a.index});
-  }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.least_left != b.least_left ? a.least_left < b.least_left
-                                        : a.index < b.index;
-  });
-  // Place i takes the address keys[i].index, which is at that place still
-  // (addresses are in the order of the pass); each cycle of the moves is
-  // followed once, and a place done is marked by its own index.
-  for (std::size_t start = 0; start < keys.size(); ++start) {
-    if (keys[start].index == start) continue;
-    AddressUsage first = addresses[start];
-    std::size_t at = start;
-    while (keys[at].index != start) {
-      const std::size_t from = keys[at].index;
-      addresses[at] = addresses[from];
-      keys[at].index = static_cast<std::uint32_t>(at);
-      at = from;
-    }
-    addresses[at] = first;
-    keys[at].index = static_cast<std::uint32_t>(at);
-  }
-}
-
 void SortGroups(const UsageRules& rules, std::vector<GroupUsage>& groups) {
   std::stable_sort(
       groups.begin(), groups.end(),
@@ -163,7 +128,7 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                        std::make_move_iterator(of_addresses.end()));
   if (all) {
     view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
-    SortByTimeLeft(view.addresses);
+    std::sort(view.addresses.begin(), view.addresses.end(), ByTimeLeft());
   } else {
     view.addresses = best.Take();
   }
