@@ -342,8 +342,7 @@ class Page {
     }
     if (shown < view.shown) {
       out_ += "<p class=\"muted\">" +
-              Count(view.shown - shown, "more address",
-                    "more addresses") +
+              Count(view.shown - shown, "more address", "more addresses") +
               ", with more time left, are not drawn here; horax-usage shows "
               "them all as text, and horax-usage --tsv as lines for "
               "scripts.</p>\n";

@@ -23,7 +23,9 @@ class LargestShares {
   }
   std::vector<GroupMember> Take() {
     std::vector<GroupMember> members;
-    for (const Member& m : best_.Take()) members.push_back({m.address, m.share});
+    for (const Member& m : best_.Take()) {
+      members.push_back({m.address, m.share});
+    }
     return members;
   }
 

@@ -82,8 +82,7 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
                         std::size_t members_kept, std::size_t kept) {
   UsageView view;
-  const std::uint64_t most =
-      node.totals.records() + selection.addresses.size();
+  const std::uint64_t most = node.totals.records() + selection.addresses.size();
   const bool all = kept >= most;
   if (all) {
     view.addresses.reserve(static_cast<std::size_t>(most));
@@ -122,7 +121,8 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     }
     return true;
   };
-  view.records = WalkUsage(files, node, entries, selection, members_kept, visit);
+  view.records =
+      WalkUsage(files, node, entries, selection, members_kept, visit);
   view.findings.insert(view.findings.end(),
                        std::make_move_iterator(of_addresses.begin()),
                        std::make_move_iterator(of_addresses.end()));
