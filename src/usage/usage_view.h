@@ -1,6 +1,7 @@
 // The usage view of the text and the page: the pass over HORAX.DAT kept as
-// plain records, one per address shown with its least time left, sorted,
-// and the group rules with the addresses that make their sums.
+// plain records, one per address shown (for the page, per address it
+// draws) with its least time left, sorted, and the group rules with the
+// addresses that make their sums.
 #ifndef HORAX_USAGE_USAGE_VIEW_H_
 #define HORAX_USAGE_USAGE_VIEW_H_
 
