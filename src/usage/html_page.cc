@@ -13,29 +13,36 @@
 namespace horax {
 namespace {
 
-// Text for the page, with the characters HTML gives a meaning escaped.
+// Text for the page, with the characters HTML gives a meaning escaped: the
+// text between them goes in whole.
 void Escape(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
+  std::size_t plain = 0;  // where the text not yet written begins
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        entity = "&quot;";
         break;
       case '\'':
-        out += "&#39;";
+        entity = "&#39;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out.append(text.substr(plain, i - plain));
+    out.append(entity);
+    plain = i + 1;
   }
+  out.append(text.substr(plain));
 }
 
 std::string Stamp(const DateTime& t) {
@@ -179,19 +186,10 @@ class Page {
   }
 
   void Summary() {
-    std::size_t over = 0;
-    std::size_t near = 0;
-    for (const AddressUsage& a : in_.view.addresses) {
-      if (a.least_left == kNothingLeft) continue;
-      if (a.least_left < 0) {
-        ++over;
-      } else if (a.near) {
-        ++near;
-      }
-    }
+    const std::uint64_t over = in_.view.over;
+    const std::uint64_t near = in_.view.near;
     out_ += "<ul class=\"summary\">\n";
-    Chip("", Count(in_.view.addresses.size(), "address", "addresses"),
-         "#addresses");
+    Chip("", Count(in_.view.shown, "address", "addresses"), "#addresses");
     if (over > 0) {
       Chip("over", Count(over, "over a limit", "over a limit"), "#addresses");
     }
@@ -331,7 +329,7 @@ class Page {
         "the counter may still take before the rule fires and adds its entry "
         "to its list. LIMITIN and LIMITOUT compare the counter of the "
         "session's own direction: they have a bar for each.</p>\n";
-    if (view.addresses.empty()) {
+    if (view.shown == 0) {
       out_ += "<p class=\"muted\">";
       out_ += view.records == 0 ? "HORAX.DAT holds no record."
                                 : "No address of HORAX.DAT is asked for.";
@@ -342,10 +340,9 @@ class Page {
       Address(view.addresses[i]);
       MaybeFlush();
     }
-    if (shown < view.addresses.size()) {
+    if (shown < view.shown) {
       out_ += "<p class=\"muted\">" +
-              Count(view.addresses.size() - shown, "more address",
-                    "more addresses") +
+              Count(view.shown - shown, "more address", "more addresses") +
               ", with more time left, are not drawn here; horax-usage shows "
               "them all as text, and horax-usage --tsv as lines for "
               "scripts.</p>\n";
@@ -359,7 +356,8 @@ class Page {
     const std::vector<Membership>& groups = made_.groups;
     State worst = State::kWithin;
     // The lists it is on, each once, in the order of their names.
-    std::vector<std::string_view> lists;
+    std::vector<std::string_view>& lists = lists_;
+    lists.clear();
     for (const UsageRow& row : rows) {
       State s = StateOf(row.value, rules_[row.rule].argument.limit);
       if (s == State::kOver || (s == State::kNear && worst != State::kOver)) {
@@ -429,6 +427,22 @@ class Page {
     Add("</article>\n");
   }
 
+  // A line of a group's members, of which there may be thousands: made
+  // in one piece.
+  void Member(const GroupMember& member) {
+    static constexpr std::string_view kOpen = "<li><span>";
+    static constexpr std::string_view kMiddle = "</span><span class=\"num\">";
+    static constexpr std::string_view kClose = "</span></li>\n";
+    char line[kOpen.size() + kMaxAddressText + kMiddle.size() + 24 +
+              kClose.size()];
+    char* p = std::copy(kOpen.begin(), kOpen.end(), line);
+    p += FormatAddressTo(member.address, p);
+    p = std::copy(kMiddle.begin(), kMiddle.end(), p);
+    p = PutHoursMinutes(member.share, p);
+    p = std::copy(kClose.begin(), kClose.end(), p);
+    out_.append(line, p);
+  }
+
   void Groups() {
     const UsageView& view = in_.view;
     if (view.groups.empty()) return;
@@ -466,11 +480,7 @@ class Page {
         }
         out_ += "<ul class=\"members\">\n";
         for (std::size_t i = 0; i < shown; ++i) {
-          Add("<li><span>");
-          AddressText(g.members[i].address);
-          Add("</span><span class=\"num\">");
-          Hours(g.members[i].share);
-          Add("</span></li>\n");
+          Member(g.members[i]);
           MaybeFlush();
         }
         out_ += "</ul>\n";
@@ -546,7 +556,8 @@ class Page {
         "<p class=\"legend\">Total time of each address in the months the "
         "monthly job kept (stat-YYYY-MM.sta), and in this period.</p>\n";
     // Rows: the addresses drawn above, then those only the months know,
-    // as many as the page draws.
+    // as many as the page draws (only when it draws every address the view
+    // shows, which it then keeps all).
     const std::vector<AddressUsage>& shown = in_.view.addresses;
     const std::size_t drawn = std::min(shown.size(), kMaxPageAddresses);
     std::vector<const AddressUsage*> order;
@@ -653,6 +664,7 @@ class Page {
   const std::vector<UsageRule>& rules_;
   RowMaker maker_;
   AddressRows made_;
+  std::vector<std::string_view> lists_;  // of the address drawn
   std::string out_;
   DosError error_ = kOk;
 };

@@ -1,6 +1,8 @@
 // Reading the lists and finding entries in them.
 #include "usage/list_entries.h"
 
+#include <algorithm>
+
 #include "address/address.h"
 #include "limits/list_file.h"
 #include "text/join.h"
@@ -63,9 +65,10 @@ ListEntries::ListEntries(const UsageRules& rules,
       NodeAddress address;
       for (const std::string& line : lists[list].lines) {
         if (ParseAddressEntry(line, target.negated, target.prefix, &address)) {
-          target.addresses.insert(AddressKey(address));
+          target.addresses.push_back(AddressKey(address));
         }
       }
+      std::sort(target.addresses.begin(), target.addresses.end());
       targets_.push_back(std::move(target));
     }
     target_of_.push_back(found);
@@ -81,8 +84,10 @@ Listed ListEntries::AddressListed(int rule, const NodeAddress& address) const {
     std::string entry = AddressEntry(address, target.negated, target.prefix);
     return lines_[target.list].count(entry) != 0 ? Listed::kYes : Listed::kNo;
   }
-  return target.addresses.count(AddressKey(address)) != 0 ? Listed::kYes
-                                                          : Listed::kNo;
+  return std::binary_search(target.addresses.begin(), target.addresses.end(),
+                            AddressKey(address))
+             ? Listed::kYes
+             : Listed::kNo;
 }
 
 Listed ListEntries::GroupListed(int rule) const {

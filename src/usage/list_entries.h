@@ -42,8 +42,9 @@ class ListEntries {
     int list = 0;
     bool negated = false;
     std::string prefix;
-    // The addresses whose entry the list holds, by AddressKey.
-    std::unordered_set<std::uint64_t> addresses;
+    // The addresses whose entry the list holds, by AddressKey, sorted: a
+    // look-up for every row of every record stays in the cache.
+    std::vector<std::uint64_t> addresses;
     // Its entries may be cut to 255 characters: looked up as lines.
     bool long_entries = false;
   };

@@ -39,6 +39,9 @@ class RepeatedAddresses {
   int words_log_;
   std::vector<std::uint64_t> bits_;
   std::unordered_set<std::uint64_t> maybe_;
+  // The addresses of maybe_ in a small filter of their own, which answers
+  // for nearly every address of the second pass without a look into it.
+  std::vector<std::uint64_t> maybe_bits_;
   std::unordered_set<std::uint64_t> seen_;
 };
 

@@ -6,34 +6,26 @@
 #include "address/address.h"
 #include "limits/rule_file.h"
 #include "text/number.h"
+#include "usage/best_kept.h"
 #include "usage/repeated_addresses.h"
 
 namespace horax {
 namespace {
 
 // The members of a group with the largest shares, kept as the records pass
-// by: a heap whose top is the member to give up first.
+// by.
 class LargestShares {
  public:
-  explicit LargestShares(std::size_t kept) : kept_(kept) {}
+  explicit LargestShares(std::size_t kept) : best_(kept) {}
   void Offer(const NodeAddress& address, std::int32_t share,
              std::uint64_t number) {
-    if (kept_ == 0) return;
-    Member m{share, number, address};
-    if (heap_.size() < kept_) {
-      heap_.push_back(m);
-      std::push_heap(heap_.begin(), heap_.end(), Better);
-    } else if (Better(m, heap_.front())) {
-      std::pop_heap(heap_.begin(), heap_.end(), Better);
-      heap_.back() = m;
-      std::push_heap(heap_.begin(), heap_.end(), Better);
-    }
+    best_.Offer({share, number, address});
   }
   std::vector<GroupMember> Take() {
-    std::sort(heap_.begin(), heap_.end(), Better);
     std::vector<GroupMember> members;
-    members.reserve(heap_.size());
-    for (const Member& m : heap_) members.push_back({m.address, m.share});
+    for (const Member& m : best_.Take()) {
+      members.push_back({m.address, m.share});
+    }
     return members;
   }
 
@@ -44,11 +36,12 @@ class LargestShares {
     NodeAddress address;
   };
   // The larger share first; of equal shares the earlier record.
-  static bool Better(const Member& a, const Member& b) {
-    return a.share != b.share ? a.share > b.share : a.number < b.number;
-  }
-  std::size_t kept_;
-  std::vector<Member> heap_;
+  struct Better {
+    bool operator()(const Member& a, const Member& b) const {
+      return a.share != b.share ? a.share > b.share : a.number < b.number;
+    }
+  };
+  BestKept<Member, Better> best_;
 };
 
 // Sessions of more than a day are rare enough that a counter which wraps

@@ -3,25 +3,32 @@
 
 #include <algorithm>
 
+#include "usage/best_kept.h"
+
 namespace horax {
 namespace {
 
-// What the view keeps of one address the pass shows: the address and its
-// address rows.
-void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
-          bool& extent_empty) {
+// What the view keeps of one address the pass shows (the `index`th): the
+// address, and where `rows` its address rows.
+AddressUsage Keep(const UsageRules& rules, const AddressFacts& facts,
+                  std::uint32_t index, bool rows, UsageView& view,
+                  bool& extent_empty) {
   AddressUsage usage;
   usage.record = facts.record;
-  usage.index = static_cast<std::uint32_t>(view.addresses.size());
+  usage.index = index;
   usage.has_record = facts.number != 0;
-  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  if (rows) {
+    view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  }
   RowExtent& extent = view.extent;
   std::int64_t least = kNothingLeft;
   for (const UsageRow& row : facts.rows.rows) {
     const UsageRule& rule = rules.rules[row.rule];
-    view.rows.push_back({static_cast<std::uint32_t>(row.rule),
-                         static_cast<std::uint32_t>(row.session),
-                         static_cast<std::uint32_t>(row.listed)});
+    if (rows) {
+      view.rows.push_back({static_cast<std::uint32_t>(row.rule),
+                           static_cast<std::uint32_t>(row.session),
+                           static_cast<std::uint32_t>(row.listed)});
+    }
     const std::int32_t limit = rule.argument.limit;
     const std::int64_t left = TimeLeft(row.value, limit);
     if (!NeverFires(limit)) {
@@ -39,24 +46,18 @@ void Keep(const UsageRules& rules, const AddressFacts& facts, UsageView& view,
   }
   usage.least_left = least;
   if (least < 0) usage.near = false;
-  view.addresses.push_back(usage);
+  return usage;
 }
 
 // The least time left first; of equal ones the earlier in the pass: the
 // records in the order of HORAX.DAT, then the addresses asked for without
-// one as they were asked. Only the first `sorted` are put in order.
-void SortByTimeLeft(std::vector<AddressUsage>& addresses, std::size_t sorted) {
-  auto before = [](const AddressUsage& a, const AddressUsage& b) {
+// one as they were asked.
+struct ByTimeLeft {
+  bool operator()(const AddressUsage& a, const AddressUsage& b) const {
     return a.least_left != b.least_left ? a.least_left < b.least_left
                                         : a.index < b.index;
-  };
-  if (sorted >= addresses.size()) {
-    std::sort(addresses.begin(), addresses.end(), before);
-  } else {
-    std::partial_sort(addresses.begin(), addresses.begin() + sorted,
-                      addresses.end(), before);
   }
-}
+};
 
 void SortGroups(const UsageRules& rules, std::vector<GroupUsage>& groups) {
   std::stable_sort(
@@ -79,13 +80,17 @@ UsageRow RowOf(const UsageRules& rules, const KeptRow& row,
 
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
-                        std::size_t members_kept, std::size_t sorted) {
+                        std::size_t members_kept, std::size_t kept) {
   UsageView view;
-  view.addresses.reserve(static_cast<std::size_t>(node.totals.records()) +
-                         selection.addresses.size());
-  view.row_begin.reserve(view.addresses.capacity() + 1);
-  // About two rows to an address, as nodes have them: grown only by more.
-  view.rows.reserve(2 * view.addresses.capacity());
+  const std::uint64_t most = node.totals.records() + selection.addresses.size();
+  const bool all = kept >= most;
+  if (all) {
+    view.addresses.reserve(static_cast<std::size_t>(most));
+    view.row_begin.reserve(view.addresses.capacity() + 1);
+    // About two rows to an address, as nodes have them: grown only by more.
+    view.rows.reserve(2 * view.addresses.capacity());
+  }
+  BestKept<AddressUsage, ByTimeLeft> best(all ? 0 : kept);
   std::vector<Finding> of_addresses;
   bool extent_empty = true;
   UsageVisitor visit;
@@ -95,20 +100,38 @@ UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
     view.groups = groups;
   };
   visit.address = [&](const AddressFacts& facts) {
-    of_addresses.insert(of_addresses.end(), facts.findings.begin(),
-                        facts.findings.end());
+    for (const Finding& f : facts.findings) of_addresses.push_back(f);
     if (facts.repeated) return true;
-    of_addresses.insert(of_addresses.end(), facts.row_findings.begin(),
-                        facts.row_findings.end());
-    Keep(node.rules, facts, view, extent_empty);
+    for (const Finding& f : facts.row_findings) of_addresses.push_back(f);
+    const AddressUsage usage =
+        Keep(node.rules, facts, static_cast<std::uint32_t>(view.shown), all,
+             view, extent_empty);
+    ++view.shown;
+    if (usage.least_left != kNothingLeft) {
+      if (usage.least_left < 0) {
+        ++view.over;
+      } else if (usage.near) {
+        ++view.near;
+      }
+    }
+    if (all) {
+      view.addresses.push_back(usage);
+    } else {
+      best.Offer(usage);
+    }
     return true;
   };
-  view.records = WalkUsage(files, node, entries, selection, members_kept, visit);
-  view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+  view.records =
+      WalkUsage(files, node, entries, selection, members_kept, visit);
   view.findings.insert(view.findings.end(),
                        std::make_move_iterator(of_addresses.begin()),
                        std::make_move_iterator(of_addresses.end()));
-  SortByTimeLeft(view.addresses, sorted);
+  if (all) {
+    view.row_begin.push_back(static_cast<std::uint32_t>(view.rows.size()));
+    std::sort(view.addresses.begin(), view.addresses.end(), ByTimeLeft());
+  } else {
+    view.addresses = best.Take();
+  }
   SortGroups(node.rules, view.groups);
   return view;
 }

@@ -1,6 +1,7 @@
 // The usage view of the text and the page: the pass over HORAX.DAT kept as
-// plain records, one per address shown with its least time left, sorted,
-// and the group rules with the addresses that make their sums.
+// plain records, one per address shown (for the page, per address it
+// draws) with its least time left, sorted, and the group rules with the
+// addresses that make their sums.
 #ifndef HORAX_USAGE_USAGE_VIEW_H_
 #define HORAX_USAGE_USAGE_VIEW_H_
 
@@ -53,10 +54,16 @@ UsageRow RowOf(const UsageRules& rules, const KeptRow& row,
 // and the rows of their address rules.
 struct UsageView {
   std::uint64_t records = 0;  // whole records of HORAX.DAT
+  // The addresses the pass showed, and of them those over a limit and
+  // those near one (AddressUsage::near), kept or not.
+  std::uint64_t shown = 0;
+  std::uint64_t over = 0;
+  std::uint64_t near = 0;
   // The least time left first; of equal ones the earlier record, then the
   // addresses asked for that have no record.
   std::vector<AddressUsage> addresses;
-  // The rows of the address rules of every address, in the pass's order.
+  // The rows of the address rules of every address, in the pass's order;
+  // none where the view keeps only some of the addresses.
   std::vector<KeptRow> rows;
   std::vector<std::uint32_t> row_begin;  // by AddressUsage::index, and the end
   RowExtent extent;
@@ -77,13 +84,14 @@ inline const KeptRow* RowsEnd(const UsageView& view,
 }
 
 // The view of the node from the pass over the copy of HORAX.DAT. Of each
-// group it keeps the `members_kept` addresses with the largest shares. The
-// first `sorted` addresses are in their order, the others after them in
-// none (all of them by default).
+// group it keeps the `members_kept` addresses with the largest shares. Of
+// the addresses it keeps the `kept` with the least time left (all of them
+// by default), and their rows only where it keeps all: memory then does
+// not grow with the records.
 UsageView MakeUsageView(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
                         std::size_t members_kept,
-                        std::size_t sorted = std::size_t(-1));
+                        std::size_t kept = std::size_t(-1));
 
 }  // namespace horax
 
