@@ -16,7 +16,7 @@ namespace horax {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
-constexpr std::string_view kWriteError = "Error writing HORAX.STA";
+constexpr std::string_view kReportWriteError = "Error writing HORAX.STA";
 constexpr std::string_view kCreateError =
     "Error creating HORAX.STA to create stat.";
 
@@ -219,7 +219,7 @@ Outcome WriteStatistics(RunContext& run) {
       message = kCreateError;
       break;
     case StatisticsStep::kWriteReport:
-      message = kWriteError;
+      message = kReportWriteError;
       break;
   }
   return ReportIoError(run, result.error, message);

@@ -9,7 +9,7 @@ namespace horax {
 namespace {
 
 constexpr std::string_view kReadError = "Error reading HORAX.DAT";
-constexpr std::string_view kWriteError = "Error writing HORAX.DAT";
+constexpr std::string_view kTotalsWriteError = "Error writing HORAX.DAT";
 
 // Where the search for an address's record ended: the record and its index,
 // or, when there is none, the index a new record gets.
@@ -62,7 +62,7 @@ Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
   if (error == kFileNotFound) {
     // Created when missing, but never emptied should it exist after all.
     error = files.Open(kTotalsFileName, OpenMode::kOpenOrCreate, file.out());
-    if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
+    if (Outcome o = ReportIoError(run, error, kTotalsWriteError); o.ends()) return o;
   }
   if (Outcome o = ReportIoError(run, error, kTotalsOpenError); o.ends())
     return o;
@@ -102,7 +102,7 @@ Outcome AccountSession(RunContext& run, const Session& session, Counter counter,
         std::string_view(reinterpret_cast<char*>(bytes), sizeof bytes));
   }
   if (error == kOk) error = file.Close();
-  if (Outcome o = ReportIoError(run, error, kWriteError); o.ends()) return o;
+  if (Outcome o = ReportIoError(run, error, kTotalsWriteError); o.ends()) return o;
 
   totals->added = true;
   totals->index = search.index;

@@ -15,7 +15,7 @@
 namespace horax {
 namespace {
 
-constexpr const char* kTotals = "HORAX.DAT";
+constexpr const char* kTotalsName = "HORAX.DAT";
 constexpr NodeAddress kRemote{1, 2, 3, 0};
 constexpr NodeAddress kOther{1, 2, 4, 0};
 
@@ -44,7 +44,7 @@ class TotalsFileTest : public RunFixture {
     return Account(SessionDirection::kOutbound, counter);
   }
   std::vector<TotalsRecord> Totals() {
-    return ParseTotals(base_.GetFile(kTotals));
+    return ParseTotals(base_.GetFile(kTotalsName));
   }
 
   Session session_{kRemote, SessionDirection::kInbound, 300};
@@ -55,7 +55,7 @@ class TotalsFileTest : public RunFixture {
 TEST_F(TotalsFileTest, MissingFileIsCreatedWithTheSession) {
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 300, 0, 300}}));
-  EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
+  EXPECT_EQ(base_.GetFile(kTotalsName).size(), 20u);
   EXPECT_TRUE(totals_.added);
   EXPECT_EQ(Log(),
             Lines({"Stat file for 1:2/3.0 updated", "Stat Time In = 300"}));
@@ -95,7 +95,7 @@ TEST_F(TotalsFileTest, SessionAddsInItsDirectionAndTheCounterIsReturned) {
        "Stat Time In = 120"},
   };
   for (const Case& c : cases) {
-    base_.SetFile(kTotals, TotalsBytes({{kOther, 1, 2, 3},
+    base_.SetFile(kTotalsName, TotalsBytes({{kOther, 1, 2, 3},
                                         {kRemote, 100, 50, 150},
                                         {kOther, 4, 5, 6}}));
     totals_ = SessionTotals();
@@ -112,17 +112,17 @@ TEST_F(TotalsFileTest, SessionAddsInItsDirectionAndTheCounterIsReturned) {
 
 // Once the session is in, later calls read the record and write nothing.
 TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
-  base_.SetFile(kTotals, TotalsBytes({{kRemote, 100, 50, 150}}));
+  base_.SetFile(kTotalsName, TotalsBytes({{kRemote, 100, 50, 150}}));
   SetSession(kRemote, 20);
   EXPECT_EQ(AccountOutbound(Counter::kTotalTime), 170);
   Log();
-  const std::string stored = base_.GetFile(kTotals);
-  files_.FailOn(FileOp::kWrite, kTotals, kDiskFull, 1, true);
+  const std::string stored = base_.GetFile(kTotalsName);
+  files_.FailOn(FileOp::kWrite, kTotalsName, kDiskFull, 1, true);
   EXPECT_EQ(AccountInbound(Counter::kTotalTime), 170);
   EXPECT_EQ(AccountOutbound(Counter::kTimeOut), 70);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 100);
   EXPECT_EQ(AccountOutbound(Counter::kTotalTime), 170);
-  EXPECT_EQ(base_.GetFile(kTotals), stored);
+  EXPECT_EQ(base_.GetFile(kTotalsName), stored);
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(files_.injected(), 0);
 }
@@ -131,25 +131,25 @@ TEST_F(TotalsFileTest, LaterCallsOfTheRunOnlyRead) {
 // file have changed under the run, the record is searched for again.
 TEST_F(TotalsFileTest, LaterCallsFindTheRecordAfterTheFileChanged) {
   base_.SetFile(
-      kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}, {kRemote, 100, 50, 150}}));
+      kTotalsName, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}, {kRemote, 100, 50, 150}}));
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 400);
-  base_.SetFile(kTotals, TotalsBytes({{kRemote, 400, 50, 450}}));
+  base_.SetFile(kTotalsName, TotalsBytes({{kRemote, 400, 50, 450}}));
   EXPECT_EQ(AccountInbound(Counter::kTotalTime), 450);
-  base_.SetFile(kTotals, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}}));
+  base_.SetFile(kTotalsName, TotalsBytes({{{1, 1, 1, 1}, 1, 1, 2}}));
   EXPECT_EQ(AccountInbound(Counter::kTimeIn),
             300);  // gone: added anew, as the first call would
   EXPECT_TRUE(Totals().back() == (TotalsRecord{kRemote, 300, 0, 300}));
 }
 
 TEST_F(TotalsFileTest, EmptyFileGetsTheRecordAtIndexZero) {
-  base_.SetFile(kTotals, "");
+  base_.SetFile(kTotalsName, "");
   EXPECT_EQ(AccountOutbound(Counter::kTimeOut), 300);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 0, 300, 300}}));
-  EXPECT_EQ(base_.GetFile(kTotals).size(), 20u);
+  EXPECT_EQ(base_.GetFile(kTotalsName).size(), 20u);
 }
 
 TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
-  base_.SetFile(kTotals, TotalsBytes({{kRemote, 7, 0, 7}}));
+  base_.SetFile(kTotalsName, TotalsBytes({{kRemote, 7, 0, 7}}));
   SetSession(NodeAddress{1, 2, 3, 1}, 60);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 60);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 7, 0, 7},
@@ -159,7 +159,7 @@ TEST_F(TotalsFileTest, AnAddressDifferingInThePointHasItsOwnRecord) {
 }
 
 TEST_F(TotalsFileTest, OnlyTheFirstOfTwoRecordsIsUpdated) {
-  base_.SetFile(kTotals,
+  base_.SetFile(kTotalsName,
                 TotalsBytes({{kRemote, 10, 0, 10}, {kRemote, 1000, 0, 1000}}));
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 310);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 310, 0, 310},
@@ -173,10 +173,10 @@ TEST_F(TotalsFileTest, TrailingFragmentIsOverwrittenByANewRecord) {
     // The fragment holds the start of a record of the session's address;
     // it must not be taken for one.
     bytes += TotalsBytes({{kRemote, 5, 5, 10}}).substr(0, fragment);
-    base_.SetFile(kTotals, bytes);
+    base_.SetFile(kTotalsName, bytes);
     totals_ = SessionTotals();
     EXPECT_EQ(AccountInbound(Counter::kTimeIn), 300) << fragment;
-    EXPECT_EQ(base_.GetFile(kTotals),
+    EXPECT_EQ(base_.GetFile(kTotalsName),
               TotalsBytes({{kOther, 1, 1, 2}, {kRemote, 300, 0, 300}}))
         << fragment;
   }
@@ -184,16 +184,16 @@ TEST_F(TotalsFileTest, TrailingFragmentIsOverwrittenByANewRecord) {
 
 TEST_F(TotalsFileTest, FragmentBehindAFoundRecordStaysAsItIs) {
   std::string bytes = TotalsBytes({{kRemote, 5, 0, 5}}) + "abc";
-  base_.SetFile(kTotals, bytes);
+  base_.SetFile(kTotalsName, bytes);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 305);
-  EXPECT_EQ(base_.GetFile(kTotals),
+  EXPECT_EQ(base_.GetFile(kTotalsName),
             TotalsBytes({{kRemote, 305, 0, 305}}) + "abc");
 }
 
 TEST_F(TotalsFileTest, AdditionsWrapAroundIn32Bits) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  base_.SetFile(kTotals, TotalsBytes({{kRemote, kMax - 9, 3, kMax}}));
+  base_.SetFile(kTotalsName, TotalsBytes({{kRemote, kMax - 9, 3, kMax}}));
   SetSession(kRemote, 10);
   EXPECT_EQ(AccountInbound(Counter::kTotalTime), kMin + 9);
   EXPECT_EQ(Totals(),
@@ -223,7 +223,7 @@ TEST_F(TotalsFileTest, RecordsBeyondTheFirstBlockAreFound) {
   for (std::uint16_t i = 0; i < 10000; ++i) {
     records.push_back({{1, 2, i, 1}, i, 0, i});
   }
-  base_.SetFile(kTotals, TotalsBytes(records));
+  base_.SetFile(kTotalsName, TotalsBytes(records));
   SetSession(NodeAddress{1, 2, 9000, 1}, 5);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 9005);
   records[9000] = {{1, 2, 9000, 1}, 9005, 0, 9005};
@@ -255,9 +255,9 @@ TEST_F(TotalsFileTest, FailedStoreIsAWriteError) {
   for (const Case& c : cases) {
     FakeFileSystem base;
     const std::string stored = TotalsBytes({{kRemote, 1, 2, 3}});
-    if (c.file_exists) base.SetFile(kTotals, stored);
+    if (c.file_exists) base.SetFile(kTotalsName, stored);
     FaultyFileSystem faulty(base);
-    faulty.FailOn(c.op, kTotals, kDiskFull, c.nth);
+    faulty.FailOn(c.op, kTotalsName, kDiskFull, c.nth);
     RecordingConsole console;
     FixedClock clock;
     RunContext run(Platform{faulty, console, clock});
@@ -277,7 +277,7 @@ TEST_F(TotalsFileTest, FailedStoreIsAWriteError) {
               std::string(kTestPrefix) + "Error writing HORAX.DAT\r\n")
         << op;
     if (c.file_exists && c.op != FileOp::kClose) {
-      EXPECT_EQ(base.GetFile(kTotals), stored) << op;
+      EXPECT_EQ(base.GetFile(kTotalsName), stored) << op;
     }
     EXPECT_EQ(base.open_files(), 0) << op;
   }
@@ -285,21 +285,21 @@ TEST_F(TotalsFileTest, FailedStoreIsAWriteError) {
 
 TEST_F(TotalsFileTest, FileThatCannotBeOpenedIsNeverEmptied) {
   const std::string stored = TotalsBytes({{kRemote, 1, 2, 3}});
-  base_.SetFile(kTotals, stored);
-  files_.FailOn(FileOp::kOpen, kTotals, kAccessDenied);
+  base_.SetFile(kTotalsName, stored);
+  files_.FailOn(FileOp::kOpen, kTotalsName, kAccessDenied);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), -1);
   EXPECT_EQ(exit_code_, 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
   EXPECT_EQ(Log(), Lines({"Error opening HORAX.DAT"}));
-  EXPECT_EQ(base_.GetFile(kTotals), stored);
+  EXPECT_EQ(base_.GetFile(kTotalsName), stored);
   EXPECT_FALSE(totals_.added);
 }
 
 // The first open can say "not found" for an existing file (as a probe
 // can); the creation then opens that file as it stands.
 TEST_F(TotalsFileTest, FileFoundAfterAllIsUpdatedNotReplaced) {
-  base_.SetFile(kTotals, TotalsBytes({{kOther, 9, 9, 18}, {kRemote, 1, 2, 3}}));
-  files_.FailOn(FileOp::kOpen, kTotals, kFileNotFound);
+  base_.SetFile(kTotalsName, TotalsBytes({{kOther, 9, 9, 18}, {kRemote, 1, 2, 3}}));
+  files_.FailOn(FileOp::kOpen, kTotalsName, kFileNotFound);
   EXPECT_EQ(AccountInbound(Counter::kTimeIn), 301);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kOther, 9, 9, 18},
                                                  {kRemote, 301, 2, 303}}));
@@ -308,16 +308,16 @@ TEST_F(TotalsFileTest, FileFoundAfterAllIsUpdatedNotReplaced) {
 TEST_F(TotalsFileTest, FailedReadIsAReadError) {
   std::vector<TotalsRecord> records(5000, TotalsRecord{kOther, 1, 1, 2});
   const std::string stored = TotalsBytes(records);
-  base_.SetFile(kTotals, stored);
+  base_.SetFile(kTotalsName, stored);
   for (int nth : {1, 2}) {
-    files_.FailOn(FileOp::kRead, kTotals, kAccessDenied, nth);
+    files_.FailOn(FileOp::kRead, kTotalsName, kAccessDenied, nth);
     totals_ = SessionTotals();
     console_.clear();
     EXPECT_EQ(AccountInbound(Counter::kTimeIn), -1) << nth;
     EXPECT_EQ(exit_code_, 1) << nth;
     EXPECT_EQ(console_.text(), "Error reading HORAX.DAT\n") << nth;
     EXPECT_EQ(Log(), Lines({"Error reading HORAX.DAT"})) << nth;
-    EXPECT_EQ(base_.GetFile(kTotals), stored) << nth;
+    EXPECT_EQ(base_.GetFile(kTotalsName), stored) << nth;
   }
 }
 

@@ -16,7 +16,7 @@ namespace horax {
 namespace {
 
 // The zone, net and node that complete the masks below.
-constexpr NodeAddress kOwn{2, 345, 678, 9};
+constexpr NodeAddress kOwnAddress{2, 345, 678, 9};
 
 struct ExpandCase {
   const char* mask;
@@ -56,7 +56,7 @@ TEST(ExpandMaskTest, CompletesFromTheOwnAddress) {
       {"65535:65535/65535.65535", "65535:65535/65535.65535"},
   };
   for (const ExpandCase& c : cases) {
-    EXPECT_EQ(ExpandMask(c.mask, kOwn), c.expanded)
+    EXPECT_EQ(ExpandMask(c.mask, kOwnAddress), c.expanded)
         << "mask «" << c.mask << "»";
   }
 }
@@ -68,11 +68,11 @@ TEST(ExpandMaskTest, DefaultsOfAllBitsAreWrittenUnsigned) {
 
 TEST(ExpandMaskTest, ResultIsCutTo255Characters) {
   std::string mask = "1:2/" + std::string(300, '*');
-  std::string expanded = ExpandMask(mask, kOwn);
+  std::string expanded = ExpandMask(mask, kOwnAddress);
   EXPECT_EQ(expanded, "1:2/" + std::string(251, '*'));
 }
 
-// Matching with the own address kOwn and the fixture's log for the detail
+// Matching with the own address kOwnAddress and the fixture's log for the detail
 // lines.
 class MatchTest : public RunFixture {};
 
@@ -119,17 +119,17 @@ TEST_F(MatchTest, MatchMask) {
       {"!x", "2:345/678.0", true},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(MatchMask(c.mask, c.address, kOwn, run_.detail_log()), c.selected)
+    EXPECT_EQ(MatchMask(c.mask, c.address, kOwnAddress, run_.detail_log()), c.selected)
         << "mask «" << c.mask << "» address " << c.address;
   }
 }
 
 TEST_F(MatchTest, MatchMaskLogsEachComparison) {
-  EXPECT_TRUE(MatchMask("ALL", "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMask("!all", "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_TRUE(MatchMask("!2:344/*", "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMask("2:*", "2:344/1.0", kOwn, run_.detail_log()));
-  EXPECT_TRUE(MatchMask("678", "2:345/678", kOwn, run_.detail_log()));
+  EXPECT_TRUE(MatchMask("ALL", "2:345/678.0", kOwnAddress, run_.detail_log()));
+  EXPECT_FALSE(MatchMask("!all", "2:345/678.0", kOwnAddress, run_.detail_log()));
+  EXPECT_TRUE(MatchMask("!2:344/*", "2:345/678.0", kOwnAddress, run_.detail_log()));
+  EXPECT_FALSE(MatchMask("2:*", "2:344/1.0", kOwnAddress, run_.detail_log()));
+  EXPECT_TRUE(MatchMask("678", "2:345/678", kOwnAddress, run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
                 "Compared 2:345/678.0 with mask 2:344/*.0. Result: TRUE",
@@ -140,8 +140,8 @@ TEST_F(MatchTest, MatchMaskLogsEachComparison) {
 
 TEST_F(MatchTest, NothingIsLoggedWhileDetailLoggingIsOff) {
   run_.log_active = false;
-  EXPECT_TRUE(MatchMask("*", "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+  EXPECT_TRUE(MatchMask("*", "2:345/678.0", kOwnAddress, run_.detail_log()));
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwnAddress,
                              run_.detail_log()));
   EXPECT_EQ(Log(), "");
 }
@@ -169,14 +169,14 @@ TEST_F(MatchTest, MatchMaskList) {
       {"ALL !!!all", "2:345/1.0", false},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(MatchMaskList(c.mask, c.address, kOwn, run_.detail_log()),
+    EXPECT_EQ(MatchMaskList(c.mask, c.address, kOwnAddress, run_.detail_log()),
               c.selected)
         << "list «" << c.mask << "» address " << c.address;
   }
 }
 
 TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
-  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwn,
+  EXPECT_FALSE(MatchMaskList("2:345/* !2:345/678", "2:345/678.0", kOwnAddress,
                              run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
@@ -186,7 +186,7 @@ TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
             }));
   // "ALL" words leave no line of their own; the address and list are
   // logged as given, blanks included.
-  EXPECT_FALSE(MatchMaskList("all  !ALL   !!2:1/1", "2:345/678", kOwn,
+  EXPECT_FALSE(MatchMaskList("all  !ALL   !!2:1/1", "2:345/678", kOwnAddress,
                              run_.detail_log()));
   EXPECT_EQ(Log(),
             Lines({
@@ -198,7 +198,7 @@ TEST_F(MatchTest, MatchMaskListLogsEveryWordThenTheSearch) {
 // A compiled list gives the same answers and lines as the text one, however
 // many addresses it is matched against.
 TEST_F(MatchTest, CompiledListMatchesLikeTheText) {
-  MaskList list = CompileMaskList("1:234/* !1:234/56", kOwn);
+  MaskList list = CompileMaskList("1:234/* !1:234/56", kOwnAddress);
   EXPECT_FALSE(MatchMaskList(list, "1:234/56.0", run_.detail_log()));
   EXPECT_TRUE(MatchMaskList(list, "1:234/57.0", run_.detail_log()));
   EXPECT_FALSE(MatchMaskList(list, "1:235/1.0", run_.detail_log()));
@@ -235,8 +235,8 @@ TEST_F(MatchTest, AddressTextIsComparedAsCompleted) {
       if (next(5) != 0) text += separator;
       text += kPieces[next(10)];
     }
-    MatchMask("*", text, kOwn, run_.detail_log());
-    std::string expanded = ExpandMask(text, kOwn);
+    MatchMask("*", text, kOwnAddress, run_.detail_log());
+    std::string expanded = ExpandMask(text, kOwnAddress);
     EXPECT_EQ(Log(),
               Lines({"Compared " + expanded + " with mask 2:345/*.0. Result: " +
                      (WildcardCompare("2:345/*.0", expanded) == 0 ? "TRUE"
@@ -249,14 +249,14 @@ TEST_F(MatchTest, AddressTextIsComparedAsCompleted) {
 // still decides.
 TEST_F(MatchTest, LongMaskIsComparedInFull) {
   std::string mask = "2:345/6" + std::string(80, '*') + "78.0";
-  EXPECT_TRUE(MatchMask(mask, "2:345/678.0", kOwn, run_.detail_log()));
-  EXPECT_FALSE(MatchMask(mask, "2:345/600.0", kOwn, run_.detail_log()));
+  EXPECT_TRUE(MatchMask(mask, "2:345/678.0", kOwnAddress, run_.detail_log()));
+  EXPECT_FALSE(MatchMask(mask, "2:345/600.0", kOwnAddress, run_.detail_log()));
   EXPECT_FALSE(
-      MatchMaskList("ALL !" + mask, "2:345/678.0", kOwn, run_.detail_log()));
+      MatchMaskList("ALL !" + mask, "2:345/678.0", kOwnAddress, run_.detail_log()));
   EXPECT_TRUE(
-      MatchMaskList("ALL !" + mask, "2:345/600.0", kOwn, run_.detail_log()));
+      MatchMaskList("ALL !" + mask, "2:345/600.0", kOwnAddress, run_.detail_log()));
   std::string questions = "2:345/" + std::string(80, '?');
-  EXPECT_FALSE(MatchMask(questions, "2:345/678.0", kOwn, run_.detail_log()));
+  EXPECT_FALSE(MatchMask(questions, "2:345/678.0", kOwnAddress, run_.detail_log()));
 }
 
 // ------------------------------------------------ the address, field by field
@@ -467,7 +467,7 @@ TEST(MaskFieldsTest, FieldTestsOfCompletedMasks) {
       {"ALL", false, K::kAny, K::kAny, K::kAny, K::kAny},
   };
   for (const auto& c : cases) {
-    MaskList list = CompileMaskList(c.mask, kOwn);
+    MaskList list = CompileMaskList(c.mask, kOwnAddress);
     ASSERT_EQ(list.words.size(), 1u) << c.mask;
     const MaskWord& w = list.words[0];
     EXPECT_EQ(w.by_fields, c.by_fields) << c.mask;
@@ -484,7 +484,7 @@ TEST(MaskFieldsTest, FieldTestsOfCompletedMasks) {
 TEST_F(MatchTest, AnAddressLogsAsItsText) {
   for (const char* list : {"1:234/* !1:234/56", "ALL !2:*", "1000.* 1:2/3?",
                            "*:*/*.* !1:234/5*.*", "1.2.3 2:*:*/*.*"}) {
-    MaskList compiled = CompileMaskList(list, kOwn);
+    MaskList compiled = CompileMaskList(list, kOwnAddress);
     for (NodeAddress a : {NodeAddress{1, 234, 56, 0}, NodeAddress{1, 234, 5, 1},
                           NodeAddress{2, 345, 1000, 7},
                           NodeAddress{1, 2, 30, 0}}) {
@@ -499,7 +499,7 @@ TEST_F(MatchTest, AnAddressLogsAsItsText) {
 }
 
 TEST(MaskWordTextTest, AsTheListReadsIt) {
-  MaskList list = CompileMaskList("ALL !all !2:* !!1000 2:5020/abc", kOwn);
+  MaskList list = CompileMaskList("ALL !all !2:* !!1000 2:5020/abc", kOwnAddress);
   std::vector<std::string> texts;
   for (const MaskWord& w : list.words) texts.push_back(MaskWordText(w));
   EXPECT_EQ(texts,

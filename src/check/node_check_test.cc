@@ -28,7 +28,7 @@ std::string Rules(std::initializer_list<std::string_view> more) {
   return text;
 }
 
-struct Node {
+struct NodeFiles {
   std::optional<std::string> control = kControl;  // none: no HORAX.CTL
   std::optional<std::string> rules = kRules;      // none: no HORAX.LIM
   std::vector<std::pair<std::string, std::string>> files{};
@@ -38,7 +38,7 @@ struct Node {
   std::vector<std::string> enforced_lists{};
 };
 
-NodeCheck Check(const Node& node) {
+NodeCheck Check(const NodeFiles& node) {
   FakeFileSystem files;
   if (node.control) files.SetFile("HORAX.CTL", *node.control);
   if (node.rules) files.SetFile("HORAX.LIM", *node.rules);
@@ -68,7 +68,7 @@ constexpr Severity kWarning = Severity::kWarning;
 constexpr Severity kError = Severity::kError;
 
 TEST(NodeCheckTest, CleanNodeHasNoFinding) {
-  EXPECT_TRUE(Check(Node{}).findings.empty());
+  EXPECT_TRUE(Check(NodeFiles{}).findings.empty());
 }
 
 // One case for each finding, each with the file and the line where it is
@@ -79,7 +79,7 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
       SessionBytes({2, 5020, 1000, 0}, 900, kFlagInbound);
   const struct {
     const char* what;
-    Node node;
+    NodeFiles node;
     std::vector<Expected> expected;
   } cases[] = {
       // HORAX.CTL
@@ -403,7 +403,7 @@ TEST(NodeCheckTest, EachFindingAtItsLine) {
 // The files a mailer names as horax names them: by the file the name
 // opens, not by its spelling.
 TEST(NodeCheckTest, WhatTheMailerNamesIsFoundByTheFile) {
-  Node node{.control = Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST\\"}),
+  NodeFiles node{.control = Dos({"ADDRESS 2:5020/1234.0", "SYSPATH HIST\\"}),
             .rules = Rules({"!LIST FREE.LST", "LIST sub\\over.lst"}),
             .directories = {"HIST", "SUB"},
             .mailer_history = "hist/t-hist.$01",
@@ -415,7 +415,7 @@ TEST(NodeCheckTest, WhatTheMailerNamesIsFoundByTheFile) {
 }
 
 TEST(NodeCheckTest, NewestSessionOfTheTask) {
-  Node node{.files = {{"T-HIST.$01",
+  NodeFiles node{.files = {{"T-HIST.$01",
                        HistoryBytes({SessionBytes({1, 2, 3, 4}, 5, 2),
                                      SessionBytes({2, 5020, 1000, 0}, 900,
                                                   kFlagInbound)})}},
@@ -426,11 +426,11 @@ TEST(NodeCheckTest, NewestSessionOfTheTask) {
   EXPECT_EQ(check.history->file, "T-HIST.$01");
   EXPECT_EQ(*check.history->session,
             (Session{{2, 5020, 1000, 0}, SessionDirection::kInbound, 900}));
-  EXPECT_FALSE(Check(Node{}).history);
+  EXPECT_FALSE(Check(NodeFiles{}).history);
 }
 
 TEST(NodeCheckTest, TotalsFileSize) {
-  EXPECT_EQ(Check(Node{}).totals.state, NameState::kMissing);
+  EXPECT_EQ(Check(NodeFiles{}).totals.state, NameState::kMissing);
   NodeCheck check = Check({.files = {{"HORAX.DAT", std::string(60, 'x')}}});
   EXPECT_EQ(check.totals.state, NameState::kFile);
   EXPECT_EQ(check.totals.size, 60u);

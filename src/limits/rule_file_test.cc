@@ -15,7 +15,7 @@
 namespace horax {
 namespace {
 
-constexpr NodeAddress kRemote{1, 234, 56, 0};
+constexpr NodeAddress kRuleRemote{1, 234, 56, 0};
 constexpr SessionDirection kIn = SessionDirection::kInbound;
 constexpr SessionDirection kOut = SessionDirection::kOutbound;
 
@@ -86,7 +86,7 @@ class RuleFileTest : public RunFixture {
   // Walks `rules` for a session of `duration` seconds; the exit code, or
   // -1 when the run goes on.
   int Walk(const std::string& rules, std::int32_t duration,
-           SessionDirection direction, const NodeAddress& address = kRemote) {
+           SessionDirection direction, const NodeAddress& address = kRuleRemote) {
     if (!rules.empty()) base_.SetFile("HORAX.LIM", rules);
     Outcome o =
         ApplyLimitRules(run_, settings_, Session{address, direction, duration});
@@ -100,9 +100,9 @@ class RuleFileTest : public RunFixture {
 };
 
 TEST_F(RuleFileTest, MissingRulesFileChangesNothing) {
-  base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 1, 2, 3}}));
+  base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 1, 2, 3}}));
   EXPECT_EQ(Walk("", 700, kIn), -1);
-  EXPECT_EQ(base_.GetFile("HORAX.DAT"), TotalsBytes({{kRemote, 1, 2, 3}}));
+  EXPECT_EQ(base_.GetFile("HORAX.DAT"), TotalsBytes({{kRuleRemote, 1, 2, 3}}));
   EXPECT_EQ(base_.FileNames(),
             (std::vector<std::string>{"HORAX.DAT", "HORAX.LOG"}));
   EXPECT_EQ(Log(), "");
@@ -117,7 +117,7 @@ TEST_F(RuleFileTest, OnlySelectingOrGroupRulesAccount) {
             -1);
   // The group rule with its invalid limit accounted the session all the
   // same, before its limit was read.
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 700, 0, 700}}));
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRuleRemote, 700, 0, 700}}));
   EXPECT_EQ(Log(), Lines({
                        "Limit for 2:* is 0 seconds.",
                        "Compared 1:234/56.0 with mask 2:234/*.0. Result: FALSE",
@@ -133,7 +133,7 @@ TEST_F(RuleFileTest, OnlySelectingOrGroupRulesAccount) {
 }
 
 TEST_F(RuleFileTest, StateLinesChooseListNegationAndPrefix) {
-  base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 5000, 0, 5000}}));
+  base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 5000, 0, 5000}}));
   EXPECT_EQ(Walk(Dos({
                      "LIMITIN 1:234/* 10",  // before any LIST: HORAX.LST
                      "PREFIX A;B",
@@ -203,7 +203,7 @@ TEST_F(RuleFileTest, CountersOfEachRule) {
       {"GROUPALL 1:234/* 1150", kOut, false},
   };
   for (const auto& c : cases) {
-    base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 100, 1000, 1100}}));
+    base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 100, 1000, 1100}}));
     (void)base_.Erase("HORAX.LST");
     EXPECT_EQ(Walk(Dos({c.rule}), 50, c.direction), -1) << c.rule;
     EXPECT_EQ(base_.HasFile("HORAX.LST"), c.added)
@@ -212,7 +212,7 @@ TEST_F(RuleFileTest, CountersOfEachRule) {
 }
 
 TEST_F(RuleFileTest, GroupRulesLeaveTheDirectionOfLaterRules) {
-  base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 100, 1000, 1100},
+  base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 100, 1000, 1100},
                                           {{1, 234, 57, 0}, 1, 2, 3}}));
   EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 100000", "GROUPOUT 1:234/* 100000",
                       "LIST A.LST", "LIMITIN 1:234/* 1049", "LIST B.LST",
@@ -223,7 +223,7 @@ TEST_F(RuleFileTest, GroupRulesLeaveTheDirectionOfLaterRules) {
   EXPECT_EQ(base_.GetFile("A.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(base_.GetFile("B.LST"), Dos({"  1:234/*"}));
   EXPECT_FALSE(base_.HasFile("C.LST"));
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 100, 1050, 1150},
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRuleRemote, 100, 1050, 1150},
                                                  {{1, 234, 57, 0}, 1, 2, 3}}));
 }
 
@@ -262,7 +262,7 @@ TEST_F(RuleFileTest, LimitsNegativeHexAndInvalid) {
       {"GROUPALL 9:* 0", "Group limit for 9:* is 0 seconds.", false},
   };
   for (const auto& c : cases) {
-    base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
+    base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 3000, 0, 3000}}));
     (void)base_.Erase("HORAX.LST");
     EXPECT_EQ(Walk(Dos({c.rule}), 600, kIn), -1) << c.rule;
     EXPECT_EQ(base_.HasFile("HORAX.LST"), c.added) << c.rule;
@@ -273,7 +273,7 @@ TEST_F(RuleFileTest, LimitsNegativeHexAndInvalid) {
 }
 
 TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
-  base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
+  base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 3000, 0, 3000}}));
   EXPECT_EQ(Walk(Dos({"LIMITIN 1:234/* 10", "LIMITALL 1:234/56 10",
                       "GROUPIN 1:234/* 10", "GROUPALL 1:234/*   10"}),
                  1, kIn),
@@ -283,7 +283,7 @@ TEST_F(RuleFileTest, TwoRulesOverTheSameListAddOnce) {
 
 // A failure inside a rule ends the walk: later rules are not applied.
 TEST_F(RuleFileTest, FailureEndsTheWalk) {
-  base_.SetFile("HORAX.DAT", TotalsBytes({{kRemote, 3000, 0, 3000}}));
+  base_.SetFile("HORAX.DAT", TotalsBytes({{kRuleRemote, 3000, 0, 3000}}));
   files_.FailOn(FileOp::kOpen, "HORAX.DAT", kAccessDenied, 2);
   EXPECT_EQ(Walk(Dos({"GROUPIN 1:234/* 10", "LIMITIN 1:234/* 10"}), 1, kIn), 1);
   EXPECT_EQ(console_.text(), "Error opening HORAX.DAT\n");
@@ -302,7 +302,7 @@ TEST(RuleTraceTest, EachLimitRuleReached) {
            "LIMITALL 1:234/57 10", "GROUPOUT 1:234/* x", "LIMITOUT 2:* 1",
            "LIST G.LST", "GROUPALL 1:234/* 3000", "UNKNOWN 1"});
   const std::string totals =
-      TotalsBytes({{kRemote, 3000, 40, 3040}, {{1, 234, 57, 0}, 1, 2, 3}});
+      TotalsBytes({{kRuleRemote, 3000, 40, 3040}, {{1, 234, 57, 0}, 1, 2, 3}});
   FakeFileSystem traced;
   FakeFileSystem plain;
   for (FakeFileSystem* files : {&traced, &plain}) {
@@ -312,7 +312,7 @@ TEST(RuleTraceTest, EachLimitRuleReached) {
   Settings settings;
   settings.own_address = NodeAddress{1, 234, 1, 0};
   settings.flag_file = "F.FLG";
-  const Session session{kRemote, kIn, 100};
+  const Session session{kRuleRemote, kIn, 100};
   std::vector<RuleTrace> trace;
   {
     TestRun run(traced, true);

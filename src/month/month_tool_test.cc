@@ -13,7 +13,7 @@
 namespace horax {
 namespace {
 
-const std::string kTotals = TotalsBytes({{{2, 5020, 1000, 0}, 600, 0, 600}});
+const std::string kMonthTotals = TotalsBytes({{{2, 5020, 1000, 0}, 600, 0, 600}});
 
 class MonthToolTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class MonthToolTest : public ::testing::Test {
     clock_.set_now({2026, 2, 1, 0, 5, 0});
     fake_.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234"}));
     fake_.SetFile("HORAX.LIM", Dos({"LIST OVER.LST", "LIMITALL ALL 100"}));
-    fake_.SetFile("HORAX.DAT", kTotals);
+    fake_.SetFile("HORAX.DAT", kMonthTotals);
     fake_.SetFile("OVER.LST", Dos({" 2:5020/1000.0"}));
     fake_.SetFile("HORAX.LOG", Dos({"01/01/2026 00:05:00 Reseting limits...",
                                     "20/01/2026 10:00:00 --- HORAX started"}));
@@ -89,7 +89,7 @@ TEST_F(MonthToolTest, ArgumentsAreReadStrictly) {
               c.complaint)
         << what;
     EXPECT_NE(console_.text().find("\nUsage: horax-month"), std::string::npos);
-    EXPECT_EQ(fake.GetFile("HORAX.DAT"), kTotals) << what;
+    EXPECT_EQ(fake.GetFile("HORAX.DAT"), kMonthTotals) << what;
   }
   FakeFileSystem fake = fake_;
   EXPECT_EQ(Run(fake, {"--help"}), kMonthDone);
@@ -98,7 +98,7 @@ TEST_F(MonthToolTest, ArgumentsAreReadStrictly) {
                             "[DIRECTORY]\n",
                             0),
       0u);
-  EXPECT_EQ(fake.GetFile("HORAX.DAT"), kTotals);
+  EXPECT_EQ(fake.GetFile("HORAX.DAT"), kMonthTotals);
 }
 
 // Which month is closed, and when --due closes one: the period began (the
@@ -270,7 +270,7 @@ TEST_F(MonthToolTest, EveryFailureSaysWhereAndWhy) {
     EXPECT_EQ(Run(faulty, {"--due"}), c.code) << c.what;
     EXPECT_EQ(console_.text(), std::string(c.line) + "\n") << c.what;
     if (c.code != kMonthReset) {
-      EXPECT_EQ(fake.GetFile("HORAX.DAT"), kTotals) << c.what;
+      EXPECT_EQ(fake.GetFile("HORAX.DAT"), kMonthTotals) << c.what;
       EXPECT_TRUE(fake.HasFile("OVER.LST")) << c.what;
       EXPECT_FALSE(fake.HasFile("stat-2026-01.sta")) << c.what;
     }
@@ -287,7 +287,7 @@ TEST_F(MonthToolTest, WhatStopsItBeforeAnythingIsRead) {
             "The node directory belongs to ftn: run this as ftn, not as root "
             "(runuser -u ftn -- horax-month --due /var/lib/ftn/horax); "
             "nothing was changed.\n");
-  EXPECT_EQ(foreign.GetFile("HORAX.DAT"), kTotals);
+  EXPECT_EQ(foreign.GetFile("HORAX.DAT"), kMonthTotals);
   EXPECT_TRUE(foreign.HasFile("OVER.LST"));
 
   // Another run that holds the lock for 60 seconds.
@@ -298,7 +298,7 @@ TEST_F(MonthToolTest, WhatStopsItBeforeAnythingIsRead) {
             "Another HORAX run holds the node directory; gave up after 60 "
             "seconds. The month is not closed.\n");
   EXPECT_GE(clock_.millis(), 60000);
-  EXPECT_EQ(busy.GetFile("HORAX.DAT"), kTotals);
+  EXPECT_EQ(busy.GetFile("HORAX.DAT"), kMonthTotals);
 
   // A log that tells nothing of a period that has totals.
   FakeFileSystem untold = fake_;
@@ -308,7 +308,7 @@ TEST_F(MonthToolTest, WhatStopsItBeforeAnythingIsRead) {
             "The log HORAX.LOG does not tell when this period began (it has no "
             "dated line), and HORAX.DAT holds its totals. The month is not "
             "closed. Close it once without --due: the new log then tells.\n");
-  EXPECT_EQ(untold.GetFile("HORAX.DAT"), kTotals);
+  EXPECT_EQ(untold.GetFile("HORAX.DAT"), kMonthTotals);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string PageOf(const Made& m, PeriodStart period = {},
   return UsagePage(input);
 }
 
-FakeFileSystem Node() {
+FakeFileSystem PageNode() {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
   files.SetFile(
@@ -72,7 +72,7 @@ TEST(HtmlPageTest, BarsInProportionForEveryAddressAndRule) {
         << c.value << " " << c.limit;
   }
 
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PageNode();
   std::unique_ptr<Made> m = MakeView(files);
   std::string page = PageOf(*m);
   // Each address's article holds as many bars as it has rows, each drawn
@@ -105,7 +105,7 @@ TEST(HtmlPageTest, BarsInProportionForEveryAddressAndRule) {
 }
 
 TEST(HtmlPageTest, SelfContainedAndEscaped) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PageNode();
   std::unique_ptr<Made> m = MakeView(files);
   std::string page = PageOf(*m);
   for (const char* fetched :
@@ -124,7 +124,7 @@ TEST(HtmlPageTest, SelfContainedAndEscaped) {
 }
 
 TEST(HtmlPageTest, WhenThePeriodBegan) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PageNode();
   std::unique_ptr<Made> m = MakeView(files);
   const struct {
     PeriodStart period;
@@ -149,7 +149,7 @@ TEST(HtmlPageTest, WhenThePeriodBegan) {
 }
 
 TEST(HtmlPageTest, PastMonthsSideBySide) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PageNode();
   std::unique_ptr<Made> m = MakeView(files, {"2:5020/*"});
   std::string none = PageOf(*m);
   EXPECT_NE(none.find("The node directory keeps no report of the last twelve "

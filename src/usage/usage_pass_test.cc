@@ -60,7 +60,7 @@ std::vector<std::string> Walk(FileSystem& files,
   return seen;
 }
 
-FakeFileSystem Node() {
+FakeFileSystem PassNode() {
   FakeFileSystem files;
   files.SetFile("HORAX.CTL", Dos({"ADDRESS 2:5020/1234.0"}));
   files.SetFile("HORAX.LIM",
@@ -79,7 +79,7 @@ FakeFileSystem Node() {
 // files' first, the groups, each record with its findings in the order of
 // HORAX.DAT, then the addresses asked for without a record.
 TEST(UsagePassTest, EachFindingOnceInItsPlace) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PassNode();
   EXPECT_EQ(
       Walk(files, {"ALL", "2:5020/abc", "4:4/4"}),
       (std::vector<std::string>{
@@ -112,7 +112,7 @@ TEST(UsagePassTest, EachFindingOnceInItsPlace) {
 // A view that does not need the group sums before the addresses gets them
 // after the pass, the same, every record counted, shown or not.
 TEST(UsagePassTest, GroupSumsAfterTheAddresses) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PassNode();
   std::vector<std::string> first = Walk(files, {"3:*/*"});
   std::vector<std::string> after = Walk(files, {"3:*/*"}, -1, false);
   ASSERT_EQ(first.size(), after.size());
@@ -125,7 +125,7 @@ TEST(UsagePassTest, GroupSumsAfterTheAddresses) {
 // A view that stops (its reader went away) ends the pass: nothing more is
 // read or decided.
 TEST(UsagePassTest, AViewThatStopsEndsThePass) {
-  FakeFileSystem files = Node();
+  FakeFileSystem files = PassNode();
   std::vector<std::string> seen = Walk(files, {"1:*/*", "4:4/4"}, 1);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), "address 1:1/1.0 #1 1=100 g2+100");
@@ -134,7 +134,7 @@ TEST(UsagePassTest, AViewThatStopsEndsThePass) {
 // A copy that cannot be read to its end: one finding says so, after the
 // records that were read.
 TEST(UsagePassTest, ACopyThatCannotBeReadToItsEnd) {
-  FakeFileSystem fake = Node();
+  FakeFileSystem fake = PassNode();
   FaultyFileSystem files(fake);
   UsageNode node = ReadUsageNode(files, true);
   ASSERT_NE(node.totals.copy, kNoFile);

@@ -13,7 +13,7 @@
 namespace horax {
 namespace {
 
-constexpr NodeAddress kRemote{1, 234, 56, 0};
+constexpr NodeAddress kNormalRemote{1, 234, 56, 0};
 constexpr NodeAddress kNeighbour{1, 234, 57, 0};
 constexpr NodeAddress kFar{2, 5020, 1, 0};
 
@@ -82,9 +82,9 @@ class NormalRunTest : public ::testing::Test {
 TEST_F(NormalRunTest, RoadOfOneSession) {
   node_.Write("HORAX.CTL", kControl);
   node_.Write("T-HIST.$03",
-              HistoryBytes({SessionBytes(kRemote, 700, kFlagInbound)}));
+              HistoryBytes({SessionBytes(kNormalRemote, 700, kFlagInbound)}));
   node_.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* 3600"}));
-  Totals({{kNeighbour, 1, 2, 3}, {kRemote, 3000, 5, 3005}});
+  Totals({{kNeighbour, 1, 2, 3}, {kNormalRemote, 3000, 5, 3005}});
   RunExpecting(0, {"3"});
   EXPECT_EQ(
       Log(),
@@ -99,7 +99,7 @@ TEST_F(NormalRunTest, RoadOfOneSession) {
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:234/56.0"}));
   EXPECT_EQ(node_.Read("HORAX.FLG"), kFlagText);
   EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kNeighbour, 1, 2, 3},
-                                                 {kRemote, 3700, 5, 3705}}));
+                                                 {kNormalRemote, 3700, 5, 3705}}));
   EXPECT_EQ(node_.List(),
             (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.FLG",
                                       "HORAX.LIM", "HORAX.LOG", "HORAX.LST",
@@ -109,7 +109,7 @@ TEST_F(NormalRunTest, RoadOfOneSession) {
 // A session below the limit is accounted and nothing more; the next run
 // appends its section to the log.
 TEST_F(NormalRunTest, SessionBelowTheLimitIsOnlyAccounted) {
-  Prepare(kRemote, 700, kFlagInbound, Dos({"LIMITIN 1:234/* 3600"}));
+  Prepare(kNormalRemote, 700, kFlagInbound, Dos({"LIMITIN 1:234/* 3600"}));
   RunExpecting(0);
   RunExpecting(0);
   const std::string section =
@@ -119,7 +119,7 @@ TEST_F(NormalRunTest, SessionBelowTheLimitIsOnlyAccounted) {
                         "Stat file for 1:234/56.0 updated"});
   EXPECT_EQ(Log(), section + Lines({"Stat Time In = 700"}) + section +
                        Lines({"Stat Time In = 1400"}));
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 1400, 0, 1400}}));
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kNormalRemote, 1400, 0, 1400}}));
   EXPECT_FALSE(node_.Exists("HORAX.LST"));
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
 }
@@ -127,11 +127,11 @@ TEST_F(NormalRunTest, SessionBelowTheLimitIsOnlyAccounted) {
 // A month's rules: state lines, address and group rules over three
 // addresses, and the complete log of the run.
 TEST_F(NormalRunTest, RulesOfAMonth) {
-  Prepare(kRemote, 700, kFlagInbound,
+  Prepare(kNormalRemote, 700, kFlagInbound,
           Dos({"; limits of this month", "LIMITIN 1:234/* 3600",
                "!LIST NEG.LST", "PREFIX X", "limitall 1:234/56 1:234/57 $E10",
                "GROUPOUT 1:234/* 50000", "LIMITOUT 1:234/* 10"}));
-  Totals({{kRemote, 3000, 40000, 43000},
+  Totals({{kNormalRemote, 3000, 40000, 43000},
           {kNeighbour, 100, 20000, 20100},
           {kFar, 5, 99999, 100004}});
   RunExpecting(0);
@@ -174,7 +174,7 @@ TEST_F(NormalRunTest, RulesOfAMonth) {
             Dos({"All", "X !1:234/56.0", "X  !1:234/*"}));
   EXPECT_EQ(node_.Read("HORAX.FLG"), kFlagText);
   EXPECT_EQ(Totals(),
-            (std::vector<TotalsRecord>{{kRemote, 3700, 40000, 43700},
+            (std::vector<TotalsRecord>{{kNormalRemote, 3700, 40000, 43700},
                                        {kNeighbour, 100, 20000, 20100},
                                        {kFar, 5, 99999, 100004}}));
 }
@@ -183,7 +183,7 @@ TEST_F(NormalRunTest, RulesOfAMonth) {
 // a prefix.
 TEST_F(NormalRunTest, ListEntries) {
   Prepare(
-      kRemote, 1, kFlagInbound,
+      kNormalRemote, 1, kFlagInbound,
       Dos({"LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1", "!LIST NEG.LST",
            "LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1", "LIST PRE.LST",
            "PREFIX X", "LIMITIN 1:234/* 0", "GROUPIN 1:234/* !1:234/56 -1",
@@ -210,7 +210,7 @@ TEST_F(NormalRunTest, ListEntries) {
 // Only the exact line is a duplicate; a last line without its line end
 // gets the entry behind it.
 TEST_F(NormalRunTest, DuplicateTest) {
-  Prepare(kRemote, 1, kFlagInbound,
+  Prepare(kNormalRemote, 1, kFlagInbound,
           Dos({"LIMITIN 1:234/* 0", "!LIST NEG.LST", "LIMITIN 1:234/* 0",
                "LIST G.LST", "GROUPALL 1:234/*  !1:234/9 0"}));
   node_.Write("HORAX.LST", "  1:234/56.0\r\n 1:234/56.0 \r\n 1:234/56.00");
@@ -226,7 +226,7 @@ TEST_F(NormalRunTest, DuplicateTest) {
 }
 
 TEST_F(NormalRunTest, NoFlagWhenNothingIsAdded) {
-  Prepare(kRemote, 1, kFlagInbound, Dos({"LIMITIN 1:234/* 0"}));
+  Prepare(kNormalRemote, 1, kFlagInbound, Dos({"LIMITIN 1:234/* 0"}));
   node_.Write("HORAX.LST", Dos({" 1:234/56.0"}));
   RunExpecting(0);
   EXPECT_FALSE(node_.Exists("HORAX.FLG"));
@@ -252,16 +252,16 @@ TEST_F(NormalRunTest, CounterAtAndAboveTheLimit) {
     NodeDir node;
     node.Write("HORAX.CTL", kControl);
     node.Write("T-HIST.$01",
-               HistoryBytes({SessionBytes(kRemote, 600, kFlagInbound)}));
+               HistoryBytes({SessionBytes(kNormalRemote, 600, kFlagInbound)}));
     node.Write("HORAX.LIM", Dos({c.rule}));
-    node.Write("HORAX.DAT", TotalsBytes({{kRemote, 3000, 500, 3500},
+    node.Write("HORAX.DAT", TotalsBytes({{kNormalRemote, 3000, 500, 3500},
                                          {kNeighbour, 1, 0, 1}}));
     RunResult r = node.RunBinary({});
     EXPECT_EQ(r.exit_code, 0) << c.rule;
     EXPECT_EQ(node.Exists("HORAX.LST"), c.added) << c.rule;
     EXPECT_EQ(node.Exists("HORAX.FLG"), c.added) << c.rule;
     EXPECT_EQ(ParseTotals(node.Read("HORAX.DAT")),
-              (std::vector<TotalsRecord>{{kRemote, 3600, 500, 4100},
+              (std::vector<TotalsRecord>{{kNormalRemote, 3600, 500, 4100},
                                          {kNeighbour, 1, 0, 1}}))
         << c.rule;
   }
@@ -271,7 +271,7 @@ TEST_F(NormalRunTest, CounterAtAndAboveTheLimit) {
 // limits are logged, and a group rule has accounted the session before
 // its limit is read.
 TEST_F(NormalRunTest, LimitWords) {
-  Prepare(kRemote, 700, kFlagInbound,
+  Prepare(kNormalRemote, 700, kFlagInbound,
           Dos({"GROUPIN 1:234/* 1h", "limitall 1:234/* 1h", "LIMITIN",
                "LIMITALL 3600", "LIMITIN 1:234/56 $E10",
                "LIMITOUT 1:234/56 $ffffffff", "GROUPALL 9:* -1",
@@ -305,7 +305,7 @@ TEST_F(NormalRunTest, LimitWords) {
                      "Error reading group limit: 1:234/*2147483648",
                  }));
   EXPECT_EQ(node_.Read("HORAX.LST"), Dos({" 1:234/56.0", "  9:*"}));
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 700, 0, 700}}));
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kNormalRemote, 700, 0, 700}}));
 }
 
 // After an outbound session LIMITIN compares the TimeOut of the address.
@@ -314,13 +314,13 @@ TEST_F(NormalRunTest, LimitInAfterAnOutboundSession) {
     NodeDir node;
     node.Write("HORAX.CTL", kControl);
     node.Write("T-HIST.$01",
-               HistoryBytes({SessionBytes(kRemote, 700, kFlagOutbound)}));
+               HistoryBytes({SessionBytes(kNormalRemote, 700, kFlagOutbound)}));
     node.Write("HORAX.LIM", Dos({"LIMITIN 1:234/* " + std::to_string(limit)}));
-    node.Write("HORAX.DAT", TotalsBytes({{kRemote, 9000, 3000, 12000}}));
+    node.Write("HORAX.DAT", TotalsBytes({{kNormalRemote, 9000, 3000, 12000}}));
     RunResult r = node.RunBinary({});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(ParseTotals(node.Read("HORAX.DAT")),
-              (std::vector<TotalsRecord>{{kRemote, 9000, 3700, 12700}}));
+              (std::vector<TotalsRecord>{{kNormalRemote, 9000, 3700, 12700}}));
     EXPECT_EQ(node.Exists("HORAX.LST"), limit == 3699) << limit;
     std::string log = MaskStamps(node.Read("HORAX.LOG"));
     std::string tail =
@@ -337,10 +337,10 @@ TEST_F(NormalRunTest, DirectionFromTheFlagsWord) {
   for (const auto& [flags, inbound] : cases) {
     NodeDir node;
     node.Write("HORAX.CTL", kControl);
-    node.Write("T-HIST.$01", HistoryBytes({SessionBytes(kRemote, 60, flags)}));
+    node.Write("T-HIST.$01", HistoryBytes({SessionBytes(kNormalRemote, 60, flags)}));
     node.Write("HORAX.LIM", Dos({"LIMITALL ALL 100"}));
     EXPECT_EQ(node.RunBinary({}).exit_code, 0) << flags;
-    TotalsRecord expected{kRemote, inbound ? 60 : 0, inbound ? 0 : 60, 60};
+    TotalsRecord expected{kNormalRemote, inbound ? 60 : 0, inbound ? 0 : 60, 60};
     EXPECT_EQ(ParseTotals(node.Read("HORAX.DAT")),
               std::vector<TotalsRecord>{expected})
         << flags;
@@ -349,11 +349,11 @@ TEST_F(NormalRunTest, DirectionFromTheFlagsWord) {
 
 // Without HORAX.LIM nothing is accounted and nothing changes.
 TEST_F(NormalRunTest, MissingRulesLeaveTotalsUntouched) {
-  Prepare(kRemote, 700, kFlagInbound, "");
-  Totals({{kRemote, 1, 2, 3}});
+  Prepare(kNormalRemote, 700, kFlagInbound, "");
+  Totals({{kNormalRemote, 1, 2, 3}});
   RunExpecting(0);
   EXPECT_EQ(Log(), Header());
-  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kRemote, 1, 2, 3}}));
+  EXPECT_EQ(Totals(), (std::vector<TotalsRecord>{{kNormalRemote, 1, 2, 3}}));
   EXPECT_EQ(node_.List(),
             (std::vector<std::string>{"HORAX.CTL", "HORAX.DAT", "HORAX.LOG",
                                       "T-HIST.$01"}));

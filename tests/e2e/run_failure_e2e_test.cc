@@ -18,8 +18,8 @@
 namespace horax {
 namespace {
 
-constexpr NodeAddress kRemote{1, 234, 56, 0};
-const std::string kControl = Dos({"ADDRESS 1:234/1.0", "FLAG HORAX.FLG"});
+constexpr NodeAddress kFailingRemote{1, 234, 56, 0};
+const std::string kFailingControl = Dos({"ADDRESS 1:234/1.0", "FLAG HORAX.FLG"});
 
 std::string Header(const std::string& flag = "HORAX.FLG") {
   return StartHeader({.address = "1:234/1.0", .flag = flag});
@@ -38,14 +38,14 @@ std::string LimitInLines() {
                 "Serching 1:234/56.0 in 1:234/*. Result: TRUE"});
 }
 
-const std::string kStoredTotals = TotalsBytes({{kRemote, 3000, 0, 3000}});
+const std::string kStoredTotals = TotalsBytes({{kFailingRemote, 3000, 0, 3000}});
 
 class RunFailureTest : public ::testing::Test {
  protected:
   RunFailureTest() {
-    node_.Write("HORAX.CTL", kControl);
+    node_.Write("HORAX.CTL", kFailingControl);
     node_.Write("T-HIST.$01",
-                HistoryBytes({SessionBytes(kRemote, 700, kFlagInbound)}));
+                HistoryBytes({SessionBytes(kFailingRemote, 700, kFlagInbound)}));
     node_.Write("HORAX.DAT", kStoredTotals);
   }
 
@@ -86,7 +86,7 @@ TEST_F(RunFailureTest, MissingHistory) {
 TEST_F(RunFailureTest, ShortHistory) {
   node_.Write("HORAX.LIM", Dos({"GROUPIN ALL 0"}));
   const std::string full =
-      HistoryBytes({SessionBytes(kRemote, 700, kFlagInbound)});
+      HistoryBytes({SessionBytes(kFailingRemote, 700, kFlagInbound)});
   for (std::size_t size : {0u, 1u, 2u, 60u, 101u}) {
     node_.Write("T-HIST.$01", full.substr(0, size));
     node_.Remove("HORAX.LOG");
@@ -106,7 +106,7 @@ TEST_F(RunFailureTest, HistoryThatIsADirectory) {
 }
 
 TEST_F(RunFailureTest, MarkerInTheWrongByteOrder) {
-  std::string bytes = HistoryBytes({SessionBytes(kRemote, 700, kFlagInbound)});
+  std::string bytes = HistoryBytes({SessionBytes(kFailingRemote, 700, kFlagInbound)});
   bytes[0] = '\x00';
   bytes[1] = '\xF1';
   node_.Write("T-HIST.$01", bytes);
@@ -184,7 +184,7 @@ TEST_F(RunFailureTest, TotalsFoundAfterAllAreNotEmptied) {
       },
       0, "");
   EXPECT_EQ(ParseTotals(node_.Read("HORAX.DAT")),
-            (std::vector<TotalsRecord>{{kRemote, 3700, 0, 3700}}));
+            (std::vector<TotalsRecord>{{kFailingRemote, 3700, 0, 3700}}));
 }
 
 TEST_F(RunFailureTest, TotalsDirectoryCannotBeOpened) {
@@ -221,7 +221,7 @@ TEST_F(RunFailureTest, GroupSumCannotOpenTotals) {
                                      "Group limit for 1:234/* is 10 seconds.",
                                      "Error opening HORAX.DAT"}));
   EXPECT_EQ(ParseTotals(node_.Read("HORAX.DAT")),
-            (std::vector<TotalsRecord>{{kRemote, 3700, 0, 3700}}));
+            (std::vector<TotalsRecord>{{kFailingRemote, 3700, 0, 3700}}));
   EXPECT_FALSE(node_.Exists("HORAX.LST"));
 }
 
