@@ -1,7 +1,7 @@
 // Gathering console text.
 #include "usage/console_buffer.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace horax {
 namespace {
@@ -30,7 +30,7 @@ char* ConsoleBuffer::Reserve(std::size_t size) {
 
 void ConsoleBuffer::Add(std::string_view text) {
   char* at = Reserve(text.size());
-  std::memcpy(at, text.data(), text.size());
+  std::copy(text.begin(), text.end(), at);
   Commit(at + text.size());
 }
 

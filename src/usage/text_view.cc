@@ -35,14 +35,14 @@ char* Pad(char* out, std::size_t n) {
 }
 
 char* PutLeft(char* out, std::string_view text, std::size_t width) {
-  std::memcpy(out, text.data(), text.size());
+  std::copy(text.begin(), text.end(), out);
   out += text.size();
   return text.size() < width ? Pad(out, width - text.size()) : out;
 }
 
 char* PutRight(char* out, std::string_view text, std::size_t width) {
   if (text.size() < width) out = Pad(out, width - text.size());
-  std::memcpy(out, text.data(), text.size());
+  std::copy(text.begin(), text.end(), out);
   return out + text.size();
 }
 
@@ -182,7 +182,7 @@ std::vector<RuleText> RuleTexts(const std::vector<UsageRule>& rules,
 }
 
 char* PutText(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  std::copy(text.begin(), text.end(), out);
   return out + text.size();
 }
 
@@ -195,8 +195,8 @@ void PrintPlainRow(ConsoleBuffer& out, const UsageRule& rule,
   const std::string& plain = text.row[static_cast<int>(row.session)]
                                      [static_cast<int>(row.listed)];
   char* p = out.Reserve(plain.size());
-  std::memcpy(p, plain.data(), plain.size());
-  std::memcpy(p, address.data(), address.size());
+  std::copy(plain.begin(), plain.end(), p);
+  std::copy(address.begin(), address.end(), p);
   PutSignedBackward(row.value, p + text.value_end);
   PutSignedBackward(left, p + text.left_end);
   if (!NeverFires(rule.argument.limit)) {
@@ -284,7 +284,7 @@ void PrintAddresses(ConsoleBuffer& out, const UsageNode& node,
       }
       char* p = out.Reserve(w.address + none.size());
       p = PutLeft(p, address, w.address);
-      std::memcpy(p, none.data(), none.size());
+      std::copy(none.begin(), none.end(), p);
       out.Commit(p + none.size());
       out.EndLine();
       continue;

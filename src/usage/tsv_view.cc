@@ -1,7 +1,7 @@
 // Tab-separated lines, streamed from the copy of HORAX.DAT.
 #include "usage/tsv_view.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "text/number.h"
 #include "usage/console_buffer.h"
@@ -98,7 +98,7 @@ class TsvPrinter {
 
  private:
   static char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
+    std::copy(text.begin(), text.end(), out);
     return out + text.size();
   }
 
