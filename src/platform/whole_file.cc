@@ -63,10 +63,11 @@ void WholeFileWriter::Abandon() {
 }
 
 DosError WholeFileWriter::Begin(std::string_view name, WholeFileMode mode,
-                                TemporaryName place) {
+                                TemporaryName place, WholeFileFlush flush) {
   Abandon();
   name_ = std::string(name);
   mode_ = mode;
+  flush_ = flush;
   naming_failed_ = false;
   if (place == TemporaryName::kFixed) {
     std::string temporary = TemporaryNameFor(name);
@@ -94,7 +95,8 @@ DosError WholeFileWriter::Write(std::string_view data) {
 }
 
 DosError WholeFileWriter::Commit() {
-  DosError error = files_.Flush(file_);
+  DosError error =
+      flush_ == WholeFileFlush::kToDisk ? files_.Flush(file_) : kOk;
   FileHandle file = file_;
   file_ = kNoFile;
   if (error == kOk) {

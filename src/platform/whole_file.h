@@ -34,6 +34,17 @@ enum class TemporaryName {
   kUnique,
 };
 
+// Whether the file's data is flushed to the disk before it gets its name.
+enum class WholeFileFlush {
+  // A file of the node: after a crash it is either the older file or the
+  // whole new one.
+  kToDisk,
+  // A view made anew at every run (the usage page): after a crash it may be
+  // empty or older, never another run's half; not worth the wait for the
+  // disk, which can be most of writing a large page.
+  kNone,
+};
+
 // The fixed temporary name for `name`: the name as the file layer reads it
 // (NormalizeDosName: its first 79 characters, without outer blanks, "/" for
 // "\") with its last character replaced by "$" ("~" when it is a "$"
@@ -58,10 +69,12 @@ class WholeFileWriter {
   ~WholeFileWriter();
 
   // Makes the temporary for the file `name`; the error of making it.
-  [[nodiscard]] DosError Begin(std::string_view name, WholeFileMode mode,
-                               TemporaryName place);
+  [[nodiscard]] DosError Begin(
+      std::string_view name, WholeFileMode mode, TemporaryName place,
+      WholeFileFlush flush = WholeFileFlush::kToDisk);
   [[nodiscard]] DosError Write(std::string_view data);
-  // Flushes and closes the temporary and gives it the name: kFileExists in
+  // Flushes (as Begin was told) and closes the temporary and gives it the
+  // name: kFileExists in
   // kCreate mode when `name` stands already, which is left alone. On
   // failure the temporary is removed; naming_failed() tells whether the
   // data was written whole and only giving the name failed.
@@ -75,6 +88,7 @@ class WholeFileWriter {
   std::string name_;
   std::string temporary_;
   WholeFileMode mode_ = WholeFileMode::kCreate;
+  WholeFileFlush flush_ = WholeFileFlush::kToDisk;
   FileHandle file_ = kNoFile;
   bool naming_failed_ = false;
 };

@@ -66,6 +66,27 @@ TEST(WholeFileTest, AFailedStepLeavesNoFile) {
   }
 }
 
+// A file written without a flush is never flushed, and is whole all the
+// same; one written to the disk is not named when its flush fails.
+TEST(WholeFileTest, AFileNotFlushedIsWholeAndNamed) {
+  for (WholeFileFlush flush : {WholeFileFlush::kNone, WholeFileFlush::kToDisk}) {
+    FakeFileSystem base;
+    base.SetFile("PAGE.HTM", "old");
+    FaultyFileSystem files(base);
+    files.FailOn(FileOp::kFlush, "PAGE.HT$", kDiskFull);
+    WholeFileWriter page(files);
+    ASSERT_EQ(page.Begin("PAGE.HTM", WholeFileMode::kReplace,
+                         TemporaryName::kFixed, flush),
+              kOk);
+    ASSERT_EQ(page.Write("new"), kOk);
+    const bool flushed = flush == WholeFileFlush::kToDisk;
+    EXPECT_EQ(page.Commit(), flushed ? kDiskFull : kOk);
+    EXPECT_EQ(base.FileNames(), std::vector<std::string>{"PAGE.HTM"});
+    EXPECT_EQ(base.GetFile("PAGE.HTM"), flushed ? "old" : "new");
+    EXPECT_EQ(base.open_files(), 0);
+  }
+}
+
 TEST(WholeFileTest, UniqueTemporaryNamesLieBesideAndFitIn79) {
   const struct {
     std::string name;

@@ -53,10 +53,10 @@ PageResult WriteUsagePage(FileSystem& files, Clock& clock,
   // The page's directory may be written by others (a web server's): its
   // temporary gets a name of its own, so that two runs never share one and
   // nothing planted there is written through. The page goes into it as it
-  // is made.
+  // is made, and is not waited for on the disk: the next run makes it anew.
   WholeFileWriter page(files);
-  result.error =
-      page.Begin(name, WholeFileMode::kReplace, TemporaryName::kUnique);
+  result.error = page.Begin(name, WholeFileMode::kReplace,
+                            TemporaryName::kUnique, WholeFileFlush::kNone);
   if (result.error == kOk) {
     result.error = MakeUsagePage(
         input, [&](std::string_view piece) { return page.Write(piece); });

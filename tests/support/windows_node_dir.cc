@@ -112,10 +112,26 @@ StartedProcess StartProcess(const std::string& dir,
   }
   std::string environment = EnvironmentWith(env);
   PROCESS_INFORMATION info{};
-  bool started =
-      CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                     environment.empty() ? nullptr : environment.data(),
-                     dir.c_str(), &startup, &info);
+  // wine, on a busy machine, now and then fails to start a program that
+  // starts the next time: a few tries before the start counts as failed,
+  // and then the output says why.
+  bool started = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(100 * attempt);
+    started =
+        CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                       0, environment.empty() ? nullptr : environment.data(),
+                       dir.c_str(), &startup, &info);
+    if (!started) error = GetLastError();
+  }
+  if (!started) {
+    const std::string why = "CreateProcess failed with error " +
+                            std::to_string(error) + ": " + command_line + "\n";
+    DWORD written = 0;
+    WriteFile(write_end, why.data(), static_cast<DWORD>(why.size()), &written,
+              nullptr);
+  }
   CloseHandle(write_end);
   CloseHandle(input);
   int output_fd = _open_osfhandle(reinterpret_cast<intptr_t>(read_end),
