@@ -25,13 +25,11 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The tests need GoogleTest; configuring with HORAX_TESTS=ON says which
-# packages to install when it is missing.
-test: test-fast
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON -DHORAX_TESTS=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(CTEST)
-	@$(SHOW_SKIPPED) $(SANITIZE_BUILD)
-	sh tests/windows/windows_round.sh $(WIN_BUILD) $(JOBS)
+# packages to install when it is missing. The three rounds (tests/rounds.sh):
+# the Release round, then the sanitizer round and the Windows round, which
+# are built while the Release round's tests run.
+test:
+	sh tests/rounds.sh $(JOBS) $(BUILD) $(SANITIZE_BUILD) $(WIN_BUILD)
 
 # The Windows round alone: the programs and tests cross-built for Windows
 # into WIN_BUILD and run under wine (skipped, in one line, without the

@@ -21,20 +21,6 @@
 namespace horax {
 namespace {
 
-// A mask word as the rule uses it, its "!" in front.
-std::string ShownMask(const MaskWord& word) {
-  std::string shown = word.excludes ? "!" : "";
-  switch (word.kind) {
-    case MaskWord::Kind::kAll:
-      return shown + "ALL";
-    case MaskWord::Kind::kNone:
-      return shown + "!ALL";
-    case MaskWord::Kind::kPattern:
-      break;
-  }
-  return shown + (word.inverted ? "!" : "") + word.expanded;
-}
-
 // The words of a mask list, as CompileMaskList takes them apart.
 std::vector<std::string> WordsOf(std::string_view mask_list) {
   std::vector<std::string> words;
@@ -139,7 +125,7 @@ class RulesChecker {
     row.target = target_;
     MaskList list = CompileMaskList(row.limit.mask_list, settings_.own_address);
     for (const MaskWord& word : list.words) {
-      row.masks.push_back(ShownMask(word));
+      row.masks.push_back(MaskWordText(word));
     }
     ListUse& use = UseOf(target_.list_file);
     if (use.rules++ == 0) use.first_rule = row.line;
@@ -209,7 +195,7 @@ class RulesChecker {
       if (word.kind != MaskWord::Kind::kPattern) continue;
       if (!word.inverted && !PatternMatchesSomeAddress(word.pattern)) {
         Add(row.line, Severity::kWarning,
-            "the mask " + written + " (read as " + ShownMask(word) +
+            "the mask " + written + " (read as " + MaskWordText(word) +
                 ") can select no address");
         continue;
       }
@@ -218,7 +204,7 @@ class RulesChecker {
       if (bare.find(':') != std::string_view::npos &&
           bare.find('/') == std::string_view::npos) {
         Add(row.line, Severity::kNote,
-            "the mask " + written + " reads as " + ShownMask(word) +
+            "the mask " + written + " reads as " + MaskWordText(word) +
                 ": a zone without a net takes the net of ADDRESS");
       }
     }

@@ -1,5 +1,6 @@
 // Files that come into being whole or not at all: written under a temporary
-// name beside them, flushed to the disk, then given their name in one step.
+// name beside them, flushed to the disk (but for a view such as the usage
+// page), then given their name in one step.
 // Every file HORAX writes whole (a negated list, the flag file, HORAX.STA,
 // a kept report, the usage page) is written so; files HORAX appends to are
 // opened as they are.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <random>
 
 #include "support/node_dir.h"
@@ -15,10 +16,15 @@
 namespace horax {
 namespace {
 
-// The handles of the started processes, by process id, until FinishProcess.
+// The handles of the started processes, by process id, until FinishProcess;
+// tests start and finish processes from several threads at once.
 std::map<int, HANDLE>& Processes() {
   static std::map<int, HANDLE> processes;
   return processes;
+}
+std::mutex& ProcessesMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 // One argument as the C runtime of the started program splits it again.
@@ -138,7 +144,10 @@ StartedProcess StartProcess(const std::string& dir,
                                   _O_RDONLY | _O_BINARY);
   if (!started) return StartedProcess{-1, output_fd};
   CloseHandle(info.hThread);
-  Processes()[static_cast<int>(info.dwProcessId)] = info.hProcess;
+  {
+    std::lock_guard<std::mutex> lock(ProcessesMutex());
+    Processes()[static_cast<int>(info.dwProcessId)] = info.hProcess;
+  }
   return StartedProcess{static_cast<int>(info.dwProcessId), output_fd};
 }
 
@@ -159,13 +168,19 @@ RunResult FinishProcess(StartedProcess process) {
     }
     result.console += output[i];
   }
-  auto found = Processes().find(process.pid);
-  if (found == Processes().end()) {
+  HANDLE handle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(ProcessesMutex());
+    auto found = Processes().find(process.pid);
+    if (found != Processes().end()) {
+      handle = found->second;
+      Processes().erase(found);
+    }
+  }
+  if (handle == nullptr) {
     result.exit_code = 127;  // never started, as execv failing on POSIX
     return result;
   }
-  HANDLE handle = found->second;
-  Processes().erase(found);
   WaitForSingleObject(handle, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(handle, &code);
@@ -175,6 +190,7 @@ RunResult FinishProcess(StartedProcess process) {
 }
 
 void KillProcess(const StartedProcess& process) {
+  std::lock_guard<std::mutex> lock(ProcessesMutex());
   auto found = Processes().find(process.pid);
   // 137 is what a killed process ends with on POSIX (128 + SIGKILL).
   if (found != Processes().end()) TerminateProcess(found->second, 137);
