@@ -2,11 +2,12 @@
 # make test's three rounds: Release, sanitizers, Windows under wine.
 #   sh tests/rounds.sh JOBS BUILD SANITIZE_BUILD WIN_BUILD
 # The Release round is built first. While its tests run, the other two
-# rounds are built behind them at the lowest priority, each into a log of
-# its own, so that they take only the time the tests leave the cores idle;
-# then the sanitizer round's tests run, then the Windows round's. A build
-# that fails shows its log; a round that fails ends the run, and the builds
-# still going behind it are ended.
+# rounds are built behind them at a low priority, each into a log of its
+# own, so that they take mostly the time the tests leave the cores idle;
+# then the sanitizer round's tests run, then the Windows round's. The
+# sanitizer round's build, needed first, goes before the Windows round's
+# (nice 10 against 19). A build that fails shows its log; a round that
+# fails ends the run, and the builds still going behind it are ended.
 set -eu
 jobs=$1
 build=$2
@@ -57,7 +58,7 @@ cmake --build "$build" -j "$jobs"
 mkdir -p "$sanitize_build"
 sanitize_log=$sanitize_build/build.log
 setsid sh -c 'cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DHORAX_SANITIZE=ON \
-  -DHORAX_TESTS=ON && exec nice -n 19 cmake --build "$1" -j "$2"' \
+  -DHORAX_TESTS=ON && exec nice -n 10 cmake --build "$1" -j "$2"' \
   sh "$sanitize_build" "$jobs" >"$sanitize_log" 2>&1 &
 sanitize_pid=$!
 behind=$sanitize_pid
