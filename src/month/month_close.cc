@@ -45,43 +45,46 @@ MonthClosing CloseMonth(RunContext& run, const Settings& settings,
   }
 
   // One copy number for the report and the log, whose names are both free.
-  int copy = 1;
-  while (Exists(files, KeptReportName(month.year, month.month, copy)) ||
-         Exists(files, KeptLogName(settings.log_file, month.year, month.month,
-                                   copy))) {
-    if (++copy > kMostMonthCopies) {
+  // Renamed, never copied: a name that turns out to be taken (meanwhile, or
+  // by a link that leads nowhere) is refused, never written over, and the
+  // next copy number is tried.
+  const bool has_log = Exists(files, settings.log_file);
+  for (int copy = 1;; ++copy) {
+    if (copy > kMostMonthCopies) {
       closing.target = KeptReportName(month.year, month.month, copy - 1);
       return stop(MonthStep::kKeepReport, kFileExists, kStatisticsFileName);
     }
-  }
-  const std::string report = KeptReportName(month.year, month.month, copy);
-  const std::string log =
-      KeptLogName(settings.log_file, month.year, month.month, copy);
-  const bool has_log = Exists(files, settings.log_file);
-
-  // Renamed, never copied: a name that came to be taken meanwhile is
-  // refused, not written over.
-  if (!no_totals) {
-    closing.target = report;
-    if (DosError e = files.Rename(kStatisticsFileName, report); e != kOk) {
-      return stop(MonthStep::kKeepReport, e, kStatisticsFileName);
+    const std::string report = KeptReportName(month.year, month.month, copy);
+    const std::string log =
+        KeptLogName(settings.log_file, month.year, month.month, copy);
+    if (Exists(files, report) || Exists(files, log)) continue;
+    if (!no_totals) {
+      closing.target = report;
+      const DosError e = files.Rename(kStatisticsFileName, report);
+      if (e == kFileExists) continue;
+      if (e != kOk) return stop(MonthStep::kKeepReport, e, kStatisticsFileName);
+      closing.report = report;
     }
-    closing.report = report;
-  }
-  if (has_log) {
-    closing.target = log;
-    if (DosError e = files.Rename(settings.log_file, log); e != kOk) {
-      stop(MonthStep::kKeepLog, e, settings.log_file);
-      // Nothing is kept of a month that is not closed: closed again, it
-      // would be reported twice.
-      if (!closing.report.empty()) {
-        closing.report_left_kept =
-            files.Rename(closing.report, kStatisticsFileName) != kOk;
-        if (!closing.report_left_kept) closing.report.clear();
+    if (has_log) {
+      closing.target = log;
+      const DosError e = files.Rename(settings.log_file, log);
+      if (e != kOk) {
+        const std::string text = files.ErrorText(e);  // while it is e's
+        // Nothing is kept of a month that is not closed: closed again, it
+        // would be reported twice.
+        if (!closing.report.empty()) {
+          closing.report_left_kept =
+              files.Rename(closing.report, kStatisticsFileName) != kOk;
+          if (!closing.report_left_kept) closing.report.clear();
+        }
+        if (e == kFileExists && !closing.report_left_kept) continue;
+        stop(MonthStep::kKeepLog, e, settings.log_file);
+        closing.error_text = text;
+        return closing;
       }
-      return closing;
+      closing.log = log;
     }
-    closing.log = log;
+    break;
   }
   closing.target.clear();
 

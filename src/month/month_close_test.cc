@@ -213,6 +213,26 @@ TEST_F(MonthCloseTest, AFailingStepStopsTheRest) {
   }
 }
 
+// A kept name found taken only when the file is renamed to it (taken
+// meanwhile, or a link that leads nowhere) is stepped around: the report and
+// the log are kept under the next copy number, together.
+TEST_F(MonthCloseTest, ANameTakenAtTheRenameIsSteppedAround) {
+  for (const char* taken : {"stat-2026-01.sta", "log-2026-01.log"}) {
+    FakeFileSystem fake = fake_;
+    FaultyFileSystem faulty(fake);
+    faulty.FailOn(FileOp::kRename, taken, kFileExists);
+    MonthClosing closing = Close(faulty);
+    EXPECT_EQ(closing.error, kOk) << taken;
+    EXPECT_EQ(closing.report, "stat-2026-01-2.sta") << taken;
+    EXPECT_EQ(closing.log, "log-2026-01-2.log") << taken;
+    EXPECT_EQ(fake.GetFile("stat-2026-01-2.sta"), kReport) << taken;
+    EXPECT_EQ(fake.GetFile("log-2026-01-2.log"), kOldLog) << taken;
+    EXPECT_FALSE(fake.HasFile("stat-2026-01.sta")) << taken;
+    EXPECT_FALSE(fake.HasFile("log-2026-01.log")) << taken;
+    EXPECT_FALSE(fake.HasFile("HORAX.DAT")) << taken;
+  }
+}
+
 // A report that cannot be given its name back after the log failed stays
 // kept, and the closing says so.
 TEST_F(MonthCloseTest, AReportThatCannotBeGivenBackIsTold) {

@@ -62,6 +62,11 @@ std::vector<Writer> Writers() {
        {HORAX_SESSION_BINARY_PATH, "T-HIST.$01", "2:5020/7", "60", "in"},
        {"T-HIST.$01"},
        {}},
+      {"horax-month",
+       {HORAX_MONTH_BINARY_PATH, "--month", "2026-01"},
+       {"HORAX.STA", "HORAX.ST$", "stat-2026-01.sta", "log-2026-01.log",
+        "HORAX.LOG", "OVER.LST", "NEG.LST", "NEG.LS$", "HORAX.LCK"},
+       {"HORAX.STA", "HORAX.LOG", "OVER.LST", "NEG.LST"}},
       {"horax-usage --html",
        {HORAX_USAGE_BINARY_PATH, "--html", "PAGE.HTM"},
        {"PAGE.HTM", "HORAX.LCK"},
@@ -130,12 +135,14 @@ TEST(PlantedNamesE2eTest, ALinkAtAnyNameIsNeverWrittenThrough) {
         EXPECT_EQ(Contents(outside), before) << what;
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << what;
         // A run that says it is done has made the file it means, or
-        // replaced the link by it, or left a link it only had to remove.
+        // replaced the link by it, or left a link it only had to remove,
+        // or kept the month under the next free name.
         if (r.exit_code == 0 &&
             std::filesystem::is_symlink(node.PathOf(name))) {
           EXPECT_TRUE(name.back() == '$' || name == "HORAX.LCK" ||
                       name == "LIMITS.FLG" || name == "NEG.LST" ||
-                      name == "HORAX.LOG")
+                      name == "HORAX.LOG" || name.starts_with("stat-") ||
+                      name.starts_with("log-"))
               << what << ": ended with 0 and its file is still a link";
         }
       }
