@@ -8,7 +8,7 @@ use strict;
 use warnings;
 use utf8;
 use File::Basename qw(dirname);
-use File::Spec;
+use Cwd qw(abs_path);
 
 my $top = shift or die "usage: links_test.pl SOURCE_DIR\n";
 my @faults;
@@ -84,7 +84,7 @@ for my $document (@documents) {
       ++$links;
       my ($path, $anchor) = $target =~ /^([^#]*)(?:#(.*))?$/;
       my $file = $path eq '' ? $document
-          : File::Spec->catfile(dirname($document), $path);
+          : dirname($document) . '/' . $path;
       if (!-e $file) {
         push @faults, "$name:$number: $target: $path does not exist";
         next;
@@ -94,7 +94,7 @@ for my $document (@documents) {
         push @faults, "$name:$number: $target: an anchor into no Markdown document";
         next;
       }
-      my $canonical = File::Spec->rel2abs($file);
+      my $canonical = abs_path($file);
       $anchors_of{$canonical} //= Anchors(ReadDocument($file) // '');
       push @faults, "$name:$number: $target: no heading makes #$anchor"
           unless $anchors_of{$canonical}{$anchor};
