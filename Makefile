@@ -39,18 +39,7 @@ test-windows:
 
 # The tests of the Release build only, for quick rounds while working.
 test-fast:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && $(CTEST)
-	@$(SHOW_SKIPPED) $(BUILD)
-
-# ctest, with the tests' temporary directory on a memory file system where
-# there is one (tests/in_memory.sh).
-CTEST = sh $(CURDIR)/tests/in_memory.sh ctest --output-on-failure -j $(JOBS)
-
-# ctest shows nothing of a skipped test: the line in which it says why is
-# shown from ctest's log of the round in the given build directory.
-SHOW_SKIPPED = sh -c 'grep -h " SKIPPED: " "$$0/Testing/Temporary/LastTest.log" || true'
+	sh tests/rounds.sh $(JOBS) $(BUILD)
 
 # The programs only, without the tests: enough for demo, install, package.
 programs:

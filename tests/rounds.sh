@@ -1,6 +1,7 @@
 #!/bin/sh
 # make test's three rounds: Release, sanitizers, Windows under wine.
 #   sh tests/rounds.sh JOBS BUILD SANITIZE_BUILD WIN_BUILD
+# With BUILD alone (make test-fast), the Release round only.
 # The Release round is built first. While its tests run, the other two
 # rounds are built behind them at a low priority, each into a log of its
 # own, so that they take mostly the time the tests leave the cores idle;
@@ -11,8 +12,8 @@
 set -eu
 jobs=$1
 build=$2
-sanitize_build=$3
-win_build=$4
+sanitize_build=${3:-}
+win_build=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Each build behind the tests runs in a process group of its own (setsid),
@@ -54,6 +55,10 @@ wait_build() {
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHORAX_TESTS=ON
 cmake --build "$build" -j "$jobs"
+if [ -z "$sanitize_build" ]; then
+  run_tests "$build"
+  exit 0
+fi
 
 mkdir -p "$sanitize_build"
 sanitize_log=$sanitize_build/build.log

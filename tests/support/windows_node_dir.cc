@@ -18,13 +18,13 @@ namespace {
 
 // The handles of the started processes, by process id, until FinishProcess;
 // tests start and finish processes from several threads at once.
-std::map<int, HANDLE>& Processes() {
-  static std::map<int, HANDLE> processes;
-  return processes;
-}
-std::mutex& ProcessesMutex() {
-  static std::mutex mutex;
-  return mutex;
+struct ProcessTable {
+  std::mutex mutex;
+  std::map<int, HANDLE> handles;
+};
+ProcessTable& Processes() {
+  static ProcessTable table;
+  return table;
 }
 
 // One argument as the C runtime of the started program splits it again.
@@ -145,8 +145,8 @@ StartedProcess StartProcess(const std::string& dir,
   if (!started) return StartedProcess{-1, output_fd};
   CloseHandle(info.hThread);
   {
-    std::lock_guard<std::mutex> lock(ProcessesMutex());
-    Processes()[static_cast<int>(info.dwProcessId)] = info.hProcess;
+    std::lock_guard<std::mutex> lock(Processes().mutex);
+    Processes().handles[static_cast<int>(info.dwProcessId)] = info.hProcess;
   }
   return StartedProcess{static_cast<int>(info.dwProcessId), output_fd};
 }
@@ -170,11 +170,12 @@ RunResult FinishProcess(StartedProcess process) {
   }
   HANDLE handle = nullptr;
   {
-    std::lock_guard<std::mutex> lock(ProcessesMutex());
-    auto found = Processes().find(process.pid);
-    if (found != Processes().end()) {
+    ProcessTable& table = Processes();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto found = table.handles.find(process.pid);
+    if (found != table.handles.end()) {
       handle = found->second;
-      Processes().erase(found);
+      table.handles.erase(found);
     }
   }
   if (handle == nullptr) {
@@ -190,10 +191,11 @@ RunResult FinishProcess(StartedProcess process) {
 }
 
 void KillProcess(const StartedProcess& process) {
-  std::lock_guard<std::mutex> lock(ProcessesMutex());
-  auto found = Processes().find(process.pid);
+  ProcessTable& table = Processes();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto found = table.handles.find(process.pid);
   // 137 is what a killed process ends with on POSIX (128 + SIGKILL).
-  if (found != Processes().end()) TerminateProcess(found->second, 137);
+  if (found != table.handles.end()) TerminateProcess(found->second, 137);
 }
 
 }  // namespace horax
