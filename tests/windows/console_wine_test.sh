@@ -7,6 +7,7 @@
 #   sh console_wine_test.sh HORAX_EXE
 set -eu
 horax=$1
+wine_run="$(cd "$(dirname "$0")" && pwd)/wine_run.sh"
 if ! command -v script >/dev/null 2>&1; then
   echo "console-wine: skipped, no script(1) to give wine a terminal"
   exit 77
@@ -33,7 +34,8 @@ $usage"
 
 # Redirected: the texts with CR LF line ends, and nothing else.
 code=0
-wine "$horax" /? >out.txt 2>&1 </dev/null || code=$?
+sh "$wine_run" --merged "$WINEPREFIX" "$horax" /? \
+  >out.txt </dev/null || code=$?
 [ "$code" -eq 5 ] || fail "redirected: exit code $code, not 5"
 if [ "$(sed "s/$cr\$//" out.txt)" != "$plain" ]; then
   fail "redirected: not the plain banner and usage"
@@ -46,12 +48,18 @@ fi
 
 # On a console: the output as the terminal got it, without the sequences
 # with which wine hides and shows the cursor and clears to the line end,
-# without CRs and empty lines.
+# without CRs and empty lines. wine must own the terminal here, so this
+# run cannot go through wine_run.sh: as there, a run that shows nothing is
+# made again, twice at the most.
 on_console() {
-  script -qec "$1 wine '$horax' /?" /dev/null </dev/null >raw.txt 2>&1 ||
-    true
-  sed -e "s/$esc\[K//g" -e "s/$esc\[?25[lh]//g" -e "s/$cr//g" raw.txt |
-    grep -v '^$' || true
+  for attempt in 1 2 3; do
+    script -qec "$1 wine '$horax' /?" /dev/null </dev/null >raw.txt 2>&1 ||
+      true
+    shown=$(sed -e "s/$esc\[K//g" -e "s/$esc\[?25[lh]//g" -e "s/$cr//g" \
+      raw.txt | grep -v '^$' || true)
+    if [ -n "$shown" ]; then break; fi
+  done
+  printf '%s\n' "$shown"
 }
 
 shown=$(on_console "env -u NO_COLOR")

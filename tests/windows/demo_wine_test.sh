@@ -10,14 +10,20 @@ programs=$(mktemp -d "${TMPDIR:-/tmp}/horax-wine-demo.XXXXXX")
 trap 'rm -rf "$programs"' EXIT
 
 # Stand-ins named as the demo calls the programs: each runs its .exe under
-# wine and shows the console lines without their CR, marking a line that
-# had none.
+# wine (through wine_run.sh, which runs it again when wine itself fails) and
+# shows the console lines without their CR, marking a line that had none.
+# wine_run.sh's own lines go to a file of their own, shown at the end, so
+# they cannot change the demo's output.
+wine_run="$source_dir/tests/windows/wine_run.sh"
+notes="$programs/wine-notes.txt"
+: >"$notes"
 wrap() {
   cat >"$programs/$1" <<WRAPPER
 #!/bin/sh
 out=\$(mktemp "${TMPDIR:-/tmp}/horax-wine-out.XXXXXX")
 code=0
-wine '$2' "\$@" >"\$out" 2>&1 || code=\$?
+sh '$wine_run' --merged "\$WINEPREFIX" '$2' "\$@" >"\$out" 2>>'$notes' ||
+  code=\$?
 sed -e 's/\r\$//' -e t -e 's/\$/ <line end without CR>/' "\$out"
 rm -f "\$out"
 exit \$code
@@ -28,4 +34,7 @@ wrap horax "$2"
 wrap horax-session "$3"
 wrap horax-usage "$4"
 
-sh "$source_dir/tests/demo/demo_test.sh" "$source_dir" "$programs"
+code=0
+sh "$source_dir/tests/demo/demo_test.sh" "$source_dir" "$programs" || code=$?
+cat "$notes" >&2
+exit "$code"

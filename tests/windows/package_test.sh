@@ -71,23 +71,28 @@ for doc in horax-0.90/README.md horax-0.90/doc/*.md; do
 done
 
 cd horax-0.90
+# Through wine_run.sh, which runs a program again when wine itself fails.
+run() {
+  sh "$source_dir/tests/windows/wine_run.sh" --merged "$WINEPREFIX" "$@" \
+    >out.txt </dev/null
+}
 code=0
-wine horax.exe /? >out.txt 2>&1 </dev/null || code=$?
+run horax.exe /? || code=$?
 [ "$code" -eq 5 ] || fail "horax.exe /? ended with $code, not 5: $(cat out.txt)"
 code=0
-wine horax-session.exe >out.txt 2>&1 </dev/null || code=$?
+run horax-session.exe || code=$?
 [ "$code" -eq 2 ] || fail "horax-session.exe ended with $code, not 2: $(cat out.txt)"
 code=0
-wine horax-gate.exe >out.txt 2>&1 </dev/null || code=$?
+run horax-gate.exe || code=$?
 [ "$code" -eq 2 ] || fail "horax-gate.exe ended with $code, not 2: $(cat out.txt)"
 code=0
-wine horax-check.exe /? >out.txt 2>&1 </dev/null || code=$?
+run horax-check.exe /? || code=$?
 [ "$code" -eq 0 ] || fail "horax-check.exe /? ended with $code, not 0: $(cat out.txt)"
 code=0
-wine horax-usage.exe /? >out.txt 2>&1 </dev/null || code=$?
+run horax-usage.exe /? || code=$?
 [ "$code" -eq 0 ] || fail "horax-usage.exe /? ended with $code, not 0: $(cat out.txt)"
 code=0
-wine horax-month.exe /? >out.txt 2>&1 </dev/null || code=$?
+run horax-month.exe /? || code=$?
 [ "$code" -eq 0 ] || fail "horax-month.exe /? ended with $code, not 0: $(cat out.txt)"
 grep -q 'horax-month\.exe --due' examples/windows/MONTH.BAT ||
   fail "MONTH.BAT does not run horax-month.exe --due"

@@ -31,7 +31,16 @@ case $action in
     # Persistent for 10 minutes after the last program: a round that is cut
     # short leaves no server behind for longer.
     wineserver -p600 </dev/null >/dev/null 2>&1
-    wine wineboot -i </dev/null >/dev/null 2>&1
+    # As wine_run.sh does for the programs: wine that fails at once is run
+    # again, twice at the most.
+    attempt=1
+    until wine wineboot -i </dev/null >/dev/null 2>&1; do
+      if [ "$attempt" -eq 3 ]; then
+        echo "wine prefix $WINEPREFIX: wineboot failed three times" >&2
+        exit 1
+      fi
+      attempt=$((attempt + 1))
+    done
     # The Windows programs' temporary directory, where the tests keep their
     # nodes, on a memory file system where there is one, as for the native
     # tests (../in_memory.sh).
