@@ -234,11 +234,12 @@ PeriodStart FindPeriodStart(FileSystem& files, std::string_view log_file) {
   std::size_t head =
       static_cast<std::size_t>(std::min<std::uint64_t>(size, kBlockSize));
   std::size_t count = 0;
-  if (files.Seek(file.get(), 0) == kOk &&
-      files.Read(file.get(), block.get(), head, &count) == kOk) {
-    return FirstDatedLine(std::string_view(block.get(), count));
+  start.error = files.Seek(file.get(), 0);
+  if (start.error == kOk) {
+    start.error = files.Read(file.get(), block.get(), head, &count);
   }
-  return start;
+  if (start.error != kOk) return start;
+  return FirstDatedLine(std::string_view(block.get(), count));
 }
 
 }  // namespace horax

@@ -316,6 +316,17 @@ TEST(PeriodStartTest, ALogThatCannotBeRead) {
   EXPECT_EQ(start.source, PeriodStart::Source::kUnknown);
   EXPECT_EQ(start.error, kAccessDenied);
   EXPECT_EQ(FindPeriodStart(files, "MISSING.LOG").error, kOk);
+
+  // No RESET in it, and its beginning cannot be read again: an error, not
+  // a log that tells nothing.
+  files.SetFile("NODE.LOG", Dos({"31/01/2026 23:59:59 --- HORAX started"}));
+  FaultyFileSystem faulty(files);
+  faulty.FailOn(FileOp::kRead, "NODE.LOG", kAccessDenied, 2);
+  start = FindPeriodStart(faulty, "NODE.LOG");
+  EXPECT_EQ(start.source, PeriodStart::Source::kUnknown);
+  EXPECT_EQ(start.error, kAccessDenied);
+  EXPECT_EQ(FindPeriodStart(files, "NODE.LOG").source,
+            PeriodStart::Source::kLogBegin);
 }
 
 }  // namespace
