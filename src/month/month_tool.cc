@@ -101,10 +101,7 @@ int CloseNode(const MonthArguments& arguments, const Platform& platform) {
   };
   if (TakeNodeLock(files, platform.clock, kNodeLockWaitMillis) ==
       NodeLockState::kBusy) {
-    say(
-        Join({"Another HORAX run holds the node directory; gave up after 60 "
-              "seconds.",
-              kNotClosed}));
+    say(Join({kNodeLockBusyLine, kNotClosed}));
     return kMonthLockBusy;
   }
   Settings settings;

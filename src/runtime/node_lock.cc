@@ -32,8 +32,7 @@ Outcome WaitForNodeLock(RunContext& run) {
     return Outcome::Continue();
   }
   // Taken before the log is opened, so the console is the only witness.
-  IgnoreError(run.console.WriteLine(
-      "Another HORAX run holds the node directory; gave up after 60 seconds."));
+  IgnoreError(run.console.WriteLine(kNodeLockBusyLine));
   return Outcome::Exit(kExitFileError);
 }
 

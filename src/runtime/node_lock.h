@@ -2,6 +2,8 @@
 #ifndef HORAX_RUNTIME_NODE_LOCK_H_
 #define HORAX_RUNTIME_NODE_LOCK_H_
 
+#include <string_view>
+
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "runtime/outcome.h"
@@ -10,6 +12,9 @@
 namespace horax {
 
 inline constexpr int kNodeLockWaitMillis = 60000;
+// What a run that gave up waiting says; a tool may add what it left undone.
+inline constexpr std::string_view kNodeLockBusyLine =
+    "Another HORAX run holds the node directory; gave up after 60 seconds.";
 
 enum class NodeLockState {
   kHeld,         // taken; UnlockNode gives it back

@@ -95,43 +95,15 @@ class GroupCounts {
   std::vector<int> selected_;
 };
 
-// Everything the pass says of a record shown, or of an address asked for
-// without one (`number` 0).
-void MakeFacts(const UsageRules& rules, const RowMaker& maker,
-               const TotalsRecord& record, std::uint64_t number,
-               const std::vector<int>& selected, AddressFacts& facts) {
-  facts.record = record;
-  facts.number = number;
-  facts.repeated = false;
-  facts.findings.clear();
-  facts.row_findings.clear();
-  maker.Split(record, selected, &facts.rows);
-  const bool damaged =
-      record.time_in < 0 || record.time_out < 0 || record.total_time < 0 ||
-      AddWrapping(record.time_in, record.time_out) != record.total_time;
-  if (number == 0) {
-    facts.findings.push_back({FormatAddress(record.address), 0,
-                              Severity::kNote,
-                              "no record in HORAX.DAT yet: its counters are 0"});
-  } else if (damaged) {
-    RecordFindings(record, &facts.findings);
-  }
-  if (facts.rows.rows.empty() && facts.rows.groups.empty()) {
-    facts.findings.push_back({FormatAddress(record.address), 0,
-                              Severity::kNote, "no limit rule selects it"});
-  }
-  for (const UsageRow& row : facts.rows.rows) {
-    const UsageRule& rule = rules.rules[row.rule];
-    if (!NearTheWrap(row.value, rule.argument.limit)) continue;
-    facts.row_findings.push_back(
-        {FormatAddress(record.address), 0, Severity::kNote,
-         std::string(rule.kind->keyword) + " of line " + Decimal(rule.line) +
-             ": " + WrapNote(row.value, rule.argument.limit)});
-  }
+// A record HORAX never writes: a counter below 0, or a total that is not
+// in plus out.
+bool Damaged(const TotalsRecord& record) {
+  return record.time_in < 0 || record.time_out < 0 || record.total_time < 0 ||
+         AddWrapping(record.time_in, record.time_out) != record.total_time;
 }
 
-}  // namespace
-
+// What a damaged record shows that the rules compare otherwise than it
+// seems.
 void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
   const std::string address = FormatAddress(record.address);
   std::string below;
@@ -161,6 +133,40 @@ void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out) {
              "they stand"});
   }
 }
+
+// Everything the pass says of a record shown, or of an address asked for
+// without one (`number` 0).
+void MakeFacts(const UsageRules& rules, const RowMaker& maker,
+               const TotalsRecord& record, std::uint64_t number,
+               const std::vector<int>& selected, AddressFacts& facts) {
+  facts.record = record;
+  facts.number = number;
+  facts.repeated = false;
+  facts.findings.clear();
+  facts.row_findings.clear();
+  maker.Split(record, selected, &facts.rows);
+  if (number == 0) {
+    facts.findings.push_back({FormatAddress(record.address), 0,
+                              Severity::kNote,
+                              "no record in HORAX.DAT yet: its counters are 0"});
+  } else if (Damaged(record)) {
+    RecordFindings(record, &facts.findings);
+  }
+  if (facts.rows.rows.empty() && facts.rows.groups.empty()) {
+    facts.findings.push_back({FormatAddress(record.address), 0,
+                              Severity::kNote, "no limit rule selects it"});
+  }
+  for (const UsageRow& row : facts.rows.rows) {
+    const UsageRule& rule = rules.rules[row.rule];
+    if (!NearTheWrap(row.value, rule.argument.limit)) continue;
+    facts.row_findings.push_back(
+        {FormatAddress(record.address), 0, Severity::kNote,
+         std::string(rule.kind->keyword) + " of line " + Decimal(rule.line) +
+             ": " + WrapNote(row.value, rule.argument.limit)});
+  }
+}
+
+}  // namespace
 
 std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,

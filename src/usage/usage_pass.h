@@ -78,10 +78,6 @@ std::uint64_t WalkUsage(FileSystem& files, const UsageNode& node,
                         const ListEntries& entries, const Selection& selection,
                         std::size_t members_kept, const UsageVisitor& visit);
 
-// What an address's record shows that the rules compare otherwise than it
-// seems: counters below 0, a total that is not in plus out.
-void RecordFindings(const TotalsRecord& record, std::vector<Finding>* out);
-
 }  // namespace horax
 
 #endif  // HORAX_USAGE_USAGE_PASS_H_

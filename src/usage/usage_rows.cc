@@ -70,7 +70,7 @@ void RowMaker::AddToGroups(const TotalsRecord& record,
   }
 }
 
-void RowMaker::AddressRows(const TotalsRecord& record, int rule,
+void RowMaker::AppendRows(const TotalsRecord& record, int rule,
                            std::vector<UsageRow>* rows) const {
   const UsageRule& r = rules_.rules[rule];
   Listed listed = entries_.AddressListed(rule, record.address);
@@ -87,7 +87,7 @@ void RowMaker::AddressRows(const TotalsRecord& record, int rule,
 
 void RowMaker::Split(const TotalsRecord& record,
                      const std::vector<int>& selected,
-                     horax::AddressRows* out) const {
+                     AddressRows* out) const {
   out->rows.clear();
   out->groups.clear();
   for (int rule : selected) {
@@ -95,12 +95,12 @@ void RowMaker::Split(const TotalsRecord& record,
     if (r.kind->group) {
       out->groups.push_back({rule, CounterOf(record, GroupCounter(r))});
     } else {
-      AddressRows(record, rule, &out->rows);
+      AppendRows(record, rule, &out->rows);
     }
   }
 }
 
-void RowMaker::RowsOf(const TotalsRecord& record, horax::AddressRows* out) {
+void RowMaker::RowsOf(const TotalsRecord& record, AddressRows* out) {
   Select(record.address, &selected_);
   Split(record, selected_, out);
 }

@@ -76,16 +76,16 @@ class RowMaker {
   // (two for LIMITIN and LIMITOUT: after an inbound and after an outbound
   // session; one for the others) and the group rules it is in.
   void Split(const TotalsRecord& record, const std::vector<int>& selected,
-             horax::AddressRows* out) const;
+             AddressRows* out) const;
   // The same for the rules that select the record's address.
-  void RowsOf(const TotalsRecord& record, horax::AddressRows* out);
+  void RowsOf(const TotalsRecord& record, AddressRows* out);
 
   // For each rule; rule -1 for address rules.
   const std::vector<GroupSum>& groups() const { return groups_; }
 
  private:
   // Appends the rows of one address rule.
-  void AddressRows(const TotalsRecord& record, int rule,
+  void AppendRows(const TotalsRecord& record, int rule,
                    std::vector<UsageRow>* rows) const;
 
   const UsageRules& rules_;
